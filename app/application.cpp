@@ -8,6 +8,7 @@
 #include "player/translation.h"
 #include "quitting.h"
 #include "resources/layouts/hub_layouts.h"
+#include "resources/layouts/text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,14 +104,8 @@ void prepareQtApplication()
     player::installTranslation();
     // Before any thread of libmpv's or of its loading exists.
     player::prepareProcessForMpv();
-    // Arabic with proper joining and a real tatweel, from a font the set-up
-    // installs, rather than whatever fallback the machine happens to have.
-    // Noto Naskh Arabic is the installed face whose metrics let every stored
-    // caption and list text fit its stored box at scale factors 1, 1.5 and
-    // 2 (measured against Noto Sans Arabic, its UI and condensed cuts, Kufi,
-    // DejaVu Sans and a dozen packaged Arabic faces).
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Naskh Arabic")});
+    font.setFamilies(layout::textFamilies());
     QApplication::setFont(font);
 }
 
