@@ -159,29 +159,36 @@ void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpv
 }
 
 // Start-up from outside, the application's own program against a bare Qt
-// window in a program of its own: from starting the program to its first
-// window mapped on the X server, rounds interleaved.
+// window in a program of its own, with no text and with the home window's
+// menu bar: from starting the program to its first window mapped on the X
+// server, rounds interleaved.
 void startupRow()
 {
-    constexpr int rounds = 7;
+    constexpr int rounds = 9;
     const QString bin = QCoreApplication::applicationDirPath();
-    std::vector<double> app, bare, ratios;
+    std::vector<double> app, bare, menu, bareRatios, menuRatios;
     for (int round = 1; round <= rounds; ++round) {
         const double a = bench::msToFirstMap(bin + "/tafsir-videos");
         const double b = bench::msToFirstMap(bin + "/tafsir-bare-window");
-        if (a < 0 || b < 0) {
-            std::fprintf(stderr, "start-up round %d failed (%.0f, %.0f)\n", round, a, b);
+        const double m = bench::msToFirstMap(bin + "/tafsir-bare-window", {"--menu"});
+        if (a < 0 || b < 0 || m < 0) {
+            std::fprintf(stderr, "start-up round %d failed (%.0f, %.0f, %.0f)\n", round, a, b, m);
             continue;
         }
         app.push_back(a);
         bare.push_back(b);
-        ratios.push_back(a / b);
-        std::printf("  round %d: application %.1f ms, bare window %.1f ms: %.2fx\n", round, a, b,
-                    ratios.back());
+        menu.push_back(m);
+        bareRatios.push_back(a / b);
+        menuRatios.push_back(a / m);
+        std::printf("  round %d: application %.1f ms, bare window %.1f ms (%.2fx), with the "
+                    "menu bar %.1f ms (%.2fx)\n",
+                    round, a, b, bareRatios.back(), m, menuRatios.back());
     }
     row("start-up to the first window mapped (bare Qt window)", median(app), median(bare), "ms",
         "<= 1.2x");
-    std::printf("  median of the rounds' ratios %.2fx\n", median(ratios));
+    std::printf("  median of the rounds' ratios %.2fx\n", median(bareRatios));
+    row("the same (bare window with the home menu bar)", median(app), median(menu), "ms", "");
+    std::printf("  median of the rounds' ratios %.2fx\n", median(menuRatios));
 }
 
 void cpuRows(const QString &mpv)
