@@ -5,8 +5,9 @@
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWindow>
+#include <QPlatformSurfaceEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <mpv/render_gl.h>
 
 namespace player {
@@ -24,31 +25,99 @@ void *procAddress(void *, const char *name)
 // straight to the screen, where a QOpenGLWidget would have the toolkit
 // compose the whole top-level window through OpenGL on every frame. It
 // lets all input through to the window beneath it, so that clicks, the
-// wheel and keys reach the player as they do on the software surface.
-class GlVideoSurface::Canvas : public QOpenGLWindow
+// wheel and keys reach the player as they do on the software surface. A
+// plain QWindow with a context of its own does what QOpenGLWindow would,
+// without loading Qt's OpenGL module as the program starts: each frame is
+// drawn whole into the window's own framebuffer and swapped.
+class GlVideoSurface::Canvas : public QWindow
 {
 public:
-    explicit Canvas(GlVideoSurface *surface) : QOpenGLWindow(NoPartialUpdate), m_surface(surface)
+    explicit Canvas(GlVideoSurface *surface) : m_surface(surface)
     {
+        setSurfaceType(QSurface::OpenGLSurface);
         setFlag(Qt::WindowTransparentForInput);
     }
 
-protected:
-    void initializeGL() override { m_surface->initialiseRender(); }
-    void paintGL() override { m_surface->paint(); }
-    // The X server exposes a grown child window only where it was not
-    // before: the whole picture is drawn again at its new size.
-    void resizeGL(int, int) override { update(); }
-    void exposeEvent(QExposeEvent *event) override
+    ~Canvas() override { dropContext(); }
+
+    QOpenGLContext *context() const { return m_context; }
+    // Draws at the next frame of the window's own pace.
+    void update() { requestUpdate(); }
+
+    bool makeCurrent() { return m_context && m_context->makeCurrent(this); }
+    void doneCurrent()
     {
-        QOpenGLWindow::exposeEvent(event);
-        // Hidden or minimised: a frame mpv offered is taken without drawing.
-        if (!isExposed() && m_surface->hasPendingFrame())
-            m_surface->skipPendingFrame();
+        if (m_context)
+            m_context->doneCurrent();
     }
 
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            render();
+            return true;
+        }
+        // The native window goes (the container moved or closed): so does
+        // the context made for it; the next exposure makes both anew.
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+                QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            dropContext();
+        return QWindow::event(event);
+    }
+    void exposeEvent(QExposeEvent *) override
+    {
+        if (isExposed())
+            render();
+        // Hidden or minimised: a frame mpv offered is taken without drawing.
+        else if (m_surface->hasPendingFrame())
+            m_surface->skipPendingFrame();
+    }
+    // The X server exposes a grown child window only where it was not
+    // before: the whole picture is drawn again at its new size.
+    void resizeEvent(QResizeEvent *) override { update(); }
+
 private:
+    void render()
+    {
+        if (!isExposed() || !ensureContext() || !m_context->makeCurrent(this))
+            return;
+        m_surface->paint();
+        m_context->swapBuffers(this);
+    }
+
+    bool ensureContext()
+    {
+        if (m_context)
+            return true;
+        auto *context = new QOpenGLContext;
+        context->setFormat(requestedFormat());
+        context->setScreen(screen());
+        if (!context->create()) {
+            qCWarning(lcPlayer) << "cannot make an OpenGL context for the video";
+            delete context;
+            return false;
+        }
+        m_context = context;
+        if (!m_context->makeCurrent(this))
+            return false;
+        m_surface->initialiseRender();
+        return true;
+    }
+
+    void dropContext()
+    {
+        if (!m_context)
+            return;
+        // Deleting the context tells the surface, which frees mpv's render
+        // context with this one current; it stays reachable until then.
+        delete m_context;
+        m_context = nullptr;
+    }
+
     GlVideoSurface *m_surface;
+    QOpenGLContext *m_context = nullptr;
 };
 
 GlVideoSurface::GlVideoSurface(MpvHandle handle, QWidget *parent)
@@ -146,7 +215,7 @@ void GlVideoSurface::renderFrame(bool skip)
     if (!m_render)
         return;
     const qreal ratio = m_canvas->devicePixelRatio();
-    mpv_opengl_fbo fbo{static_cast<int>(m_canvas->defaultFramebufferObject()),
+    mpv_opengl_fbo fbo{static_cast<int>(m_canvas->context()->defaultFramebufferObject()),
                        static_cast<int>(m_canvas->width() * ratio),
                        static_cast<int>(m_canvas->height() * ratio), 0};
     // OpenGL's window framebuffer has its origin at the bottom left: mpv
