@@ -1,24 +1,40 @@
 #include "fault_probe.h"
 
 #include "logging.h"
-#include "network_faults.h"
+#include "module_loading.h"
+#include "network_probe.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
+#include <dlfcn.h>
 
 namespace player {
 namespace {
 
-// Long enough for a slow link's first answer, short against mpv's own wait.
-constexpr int kProbeTimeoutMs = 8000;
+// The module is loaded once, when the first location fails; a module that
+// cannot be loaded is reported once and leaves mpv's own account of the
+// failure.
+MakeNetworkProbe *networkProbeMaker()
+{
+    static MakeNetworkProbe *const make = []() -> MakeNetworkProbe * {
+        QString error;
+        void *module = loadModule(kNetworkProbeModule, &error);
+        auto *found = module
+                          ? reinterpret_cast<MakeNetworkProbe *>(dlsym(module, kMakeNetworkProbe))
+                          : nullptr;
+        if (module && !found)
+            error = QString::fromLocal8Bit(dlerror());
+        if (!found)
+            qCWarning(lcPlayer).noquote() << "cannot name why locations fail:" << error;
+        return found;
+    }();
+    return make;
+}
 
 } // namespace
 
 FaultProbe::FaultProbe(QObject *parent) : QObject(parent) {}
+
+FaultProbe::~FaultProbe() = default;
 
 void FaultProbe::start(const QString &location, const QString &certificateBundle)
 {
@@ -28,60 +44,23 @@ void FaultProbe::start(const QString &location, const QString &certificateBundle
         emit named(Fault::None);
         return;
     }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setRawHeader("Range", "bytes=0-0");
-    request.setTransferTimeout(kProbeTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (url.scheme() == QLatin1String("https")) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setCaCertificates(QSslCertificate::fromPath(certificateBundle));
-        request.setSslConfiguration(tls);
+    if (!m_probe) {
+        if (MakeNetworkProbe *make = networkProbeMaker())
+            m_probe.reset(make());
     }
-    m_certificateFault = Fault::None;
-    QNetworkReply *reply = m_network->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
-        QList<QSslError::SslError> kinds;
-        for (const QSslError &error : errors)
-            kinds.append(error.error());
-        m_certificateFault = faultOfSslErrors(kinds);
-    });
-    // The status is all that is wanted: the request ends as its headers come.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && reply == m_reply)
-            finish(faultOfHttpStatus(status.toInt()));
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply != m_reply)
-            return;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        Fault fault = status.isValid() ? faultOfHttpStatus(status.toInt())
-                                       : faultOfNetworkError(reply->error());
-        if (m_certificateFault != Fault::None)
-            fault = m_certificateFault;
-        finish(fault);
-    });
+    if (!m_probe) {
+        emit named(Fault::None);
+        return;
+    }
+    // The probe goes with this object, and no answer comes after it.
+    m_probe->start(location.trimmed(), certificateBundle,
+                   [this](Fault fault) { emit named(fault); });
 }
 
 void FaultProbe::cancel()
 {
-    if (QNetworkReply *reply = m_reply) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-}
-
-void FaultProbe::finish(Fault fault)
-{
-    qCDebug(lcPlayer) << "the location's own answer names" << int(fault);
-    cancel();
-    emit named(fault);
+    if (m_probe)
+        m_probe->cancel();
 }
 
 } // namespace player

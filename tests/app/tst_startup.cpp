@@ -1,6 +1,7 @@
-// Start-up loads nothing of the playback engine: the application shows its
-// home window without libmpv, and opening an episode list loads it in the
-// background, ready for the choice.
+// Start-up loads only what the home window needs: the application shows it
+// without libmpv, Qt's network module (the player's own request that names
+// why a location failed) or Qt's OpenGL module; opening an episode list
+// loads the engine in the background, ready for the choice.
 
 #include "app/application.h"
 #include "app/no_display.h"
@@ -28,13 +29,18 @@ namespace {
 constexpr unsigned long kControlKey = 0xffe3; // XK_Control_L
 constexpr unsigned long kQKey = 0x71;         // XK_q
 
-// Whether the process of that id has libmpv mapped.
-bool mapsLibmpv(qint64 pid)
+// Whether the process of that id has a library of that file name mapped.
+bool mapsLibrary(qint64 pid, const QByteArray &fileName)
 {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     if (!maps.open(QIODevice::ReadOnly))
         return false;
-    return maps.readAll().contains("/libmpv.so");
+    return maps.readAll().contains("/" + fileName);
+}
+
+bool mapsLibmpv(qint64 pid)
+{
+    return mapsLibrary(pid, "libmpv.so");
 }
 
 } // namespace
@@ -44,6 +50,7 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void applicationStartsWithoutTheEngine_data();
     void applicationStartsWithoutTheEngine();
     void openingAListLoadsTheEngine();
     void withoutADisplayOneLineAndStatus1_data();
@@ -55,8 +62,19 @@ private slots:
     void ctrlQEndsTheProcess();
 };
 
+void TestStartup::applicationStartsWithoutTheEngine_data()
+{
+    QTest::addColumn<QByteArray>("library");
+    QTest::newRow("playback engine") << QByteArray("libmpv.so");
+    QTest::newRow("Qt Network") << QByteArray("libQt6Network.so");
+    QTest::newRow("Qt OpenGL") << QByteArray("libQt6OpenGL.so");
+    // The control: every Qt program maps Qt Widgets.
+    QTest::newRow("control") << QByteArray("libQt6Widgets.so");
+}
+
 void TestStartup::applicationStartsWithoutTheEngine()
 {
+    QFETCH(QByteArray, library);
     QProcess application;
     application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {});
@@ -64,7 +82,8 @@ void TestStartup::applicationStartsWithoutTheEngine()
     QTRY_VERIFY_WITH_TIMEOUT(testing::windowOfClassMapped("tafsir-videos"), 20000);
     // The process is up and its libraries are mapped: it can be read.
     QVERIFY(QFile::exists(QStringLiteral("/proc/%1/maps").arg(application.processId())));
-    QVERIFY(!mapsLibmpv(application.processId()));
+    const bool control = library == "libQt6Widgets.so";
+    QCOMPARE(mapsLibrary(application.processId(), library), control);
     application.kill();
     application.waitForFinished(10000);
 }

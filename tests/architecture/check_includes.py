@@ -40,6 +40,7 @@ ALLOWED = {
     "resources/desktop": ["ids", "resources/drawing"],
     "player": ["ids", "toolkit"],
     "player/desktop": ["ids", "toolkit", "player"],
+    "player/network": ["ids", "player"],
     "windows": BELOW_WINDOWS,
     "windows/hub": ["windows"] + BELOW_WINDOWS,
     "windows/episode": ["windows"] + BELOW_WINDOWS,

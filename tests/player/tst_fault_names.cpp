@@ -8,7 +8,7 @@
 #include "common/player_host.h"
 #include "https_media_server.h"
 #include "media_server.h"
-#include "player/network_faults.h"
+#include "player/network/network_faults.h"
 #include "player/translation.h"
 
 #include <QLabel>
