@@ -3,6 +3,7 @@
 #include "logging.h"
 
 #include <QMetaObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtEndian>
 #include <mpv/render.h>
@@ -152,14 +153,23 @@ void SoftwareVideoSurface::render(bool skip)
         qCWarning(lcPlayer) << "cannot draw the video frame:" << mpv().errorString(error);
 }
 
-void SoftwareVideoSurface::paintEvent(QPaintEvent *)
+void SoftwareVideoSurface::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     if (isBlank() || m_image.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    painter.drawImage(QPoint(0, 0), m_image);
+    // One rectangle at a time: the region left by a list lying on the
+    // video has corners, and an image drawn through a clip with corners is
+    // blended span by span on Qt's worker threads, where a rectangle is
+    // copied row by row on this thread.
+    const qreal ratio = m_image.devicePixelRatio();
+    for (const QRect &area : event->region()) {
+        painter.setClipRect(area);
+        painter.drawImage(area, m_image,
+                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    }
     if (!m_framePainted) {
         m_framePainted = true;
         emit framePresented();

@@ -52,19 +52,37 @@ QWidget *videoAreaOf(player::PlayerWidget *player)
     return player->findChild<QWidget *>(QStringLiteral("videoArea"));
 }
 
+// Paints `hidden` (in device pixels) black on a copy of `image`.
+QImage withHidden(QImage image, const QRect &hidden)
+{
+    QPainter blank(&image);
+    blank.fillRect(hidden, Qt::black);
+    return image;
+}
+
 // Compares the video area on screen with the source frame, placed as the
-// player places it. Returns a message on failure, an empty text on success.
-QString compareWithSource(QWidget *videoArea, bool enlarge, const QString &saveAs)
+// player places it, `hidden` (in the area's coordinates: a widget lying on
+// the video) left out of both. Returns a message on failure, an empty text
+// on success.
+QString compareWithSource(QWidget *videoArea, bool enlarge, const QString &saveAs,
+                          const QRect &hidden = {})
 {
     const QImage shot = testing::grabScreenOf(videoArea);
     shot.save(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(saveAs));
     // The video is drawn in device pixels, as is the grabbed picture.
     const QRect rect = testing::videoRect(kOrientSize, shot.size(), enlarge);
-    const QImage onScreen = shot.copy(rect);
-    const QImage expected = testing::scaledSource(orientSource(), rect.size());
+    const qreal ratio = videoArea->devicePixelRatioF();
+    const QRect left =
+        QRectF(QPointF(hidden.topLeft()) * ratio, QSizeF(hidden.size()) * ratio).toAlignedRect();
+    const QRect leftInVideo = left.translated(-rect.topLeft());
+    const QImage onScreen = withHidden(shot.copy(rect), leftInVideo);
+    const QImage source = testing::scaledSource(orientSource(), rect.size());
+    const QImage expected = withHidden(source, leftInVideo);
     const double upright = testing::meanDifference(onScreen, expected);
-    const double flipped = testing::meanDifference(onScreen, expected.mirrored(false, true));
-    const double mirrored = testing::meanDifference(onScreen, expected.mirrored(true, false));
+    const double flipped =
+        testing::meanDifference(onScreen, withHidden(source.mirrored(false, true), leftInVideo));
+    const double mirrored =
+        testing::meanDifference(onScreen, withHidden(source.mirrored(true, false), leftInVideo));
     if (upright < 16.0 && flipped > 60.0 && mirrored > 60.0)
         return {};
     return QStringLiteral("video %1x%2 at %3,%4 in %5x%6: differs by %7 from the source, "
@@ -135,6 +153,7 @@ private slots:
     void initTestCase();
 
     void pictureIsUprightInTheWindow();
+    void pictureIsWholeAroundTheList();
     void fullScreenFillsTheScreenAndHidesTheControls();
     void leavingFullScreenRestoresTheWindow();
     void newChoiceAndFailureClearThePicture();
@@ -169,6 +188,21 @@ void TestPlayerView::pictureIsUprightInTheWindow()
     QTRY_VERIFY2(
         (fault = compareWithSource(videoAreaOf(host.player), false, "player-window.png")).isEmpty(),
         qPrintable(fault));
+}
+
+void TestPlayerView::pictureIsWholeAroundTheList()
+{
+    // The episode list lies on the video area: what is seen of the picture
+    // around it comes each part from its own place in the frame.
+    windows::EpisodeWindow window(layout::kEpisodeLayouts[0]);
+    QVERIFY(showPlayingAndPaused(window, m_server.url("orient.mp4")));
+    QWidget *area = videoAreaOf(window.player());
+    const QRect list(area->mapFromGlobal(window.list()->mapToGlobal(QPoint(0, 0))),
+                     window.list()->size());
+    QVERIFY2(area->rect().intersects(list), "the list no longer lies on the video");
+    QString fault;
+    QTRY_VERIFY2((fault = compareWithSource(area, false, "player-around-list.png", list)).isEmpty(),
+                 qPrintable(fault));
 }
 
 void TestPlayerView::fullScreenFillsTheScreenAndHidesTheControls()
