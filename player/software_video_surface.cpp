@@ -160,15 +160,15 @@ void SoftwareVideoSurface::paintEvent(QPaintEvent *event)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // One rectangle at a time: the region left by a list lying on the
-    // video has corners, and an image drawn through a clip with corners is
-    // blended span by span on Qt's worker threads, where a rectangle is
-    // copied row by row on this thread.
-    const qreal ratio = m_image.devicePixelRatio();
+    // Through one rectangle at a time: the region left by a list lying on
+    // the video has corners, and an image drawn through a clip with
+    // corners is blended span by span on Qt's worker threads, where through
+    // a rectangle it is copied row by row on this thread. The whole image
+    // is drawn each time, so that at a fractional scale the rectangles'
+    // edges, rounded alike, leave no pixel out.
     for (const QRect &area : event->region()) {
         painter.setClipRect(area);
-        painter.drawImage(area, m_image,
-                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        painter.drawImage(QPoint(0, 0), m_image);
     }
     if (!m_framePainted) {
         m_framePainted = true;
