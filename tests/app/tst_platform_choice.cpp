@@ -127,6 +127,12 @@ private slots:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QVERIFY(!env.value(QStringLiteral("DISPLAY")).isEmpty());
+        // A Wayland session has a session bus, and the test's desktop gives
+        // one. Without it libdbus would start a bus through dbus-launch,
+        // forking from Qt's D-Bus thread: a child the sanitizers' allocator
+        // can leave spinning, and the window waiting for it.
+        QVERIFY2(!env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).isEmpty(),
+                 "the test runs with a session bus of its own (scripts/gui-test)");
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeDir.path());
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(compositorSocket));

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/no_display.h"
+#include "common/bus_autolaunch.h"
 #include "common/real_input.h"
 #include "common/runtime_folder.h"
 #include "common/window_names.h"
@@ -60,6 +61,8 @@ private slots:
     void commandLineAnswersWithoutADisplay_data();
     void commandLineAnswersWithoutADisplay();
     void ctrlQEndsTheProcess();
+    void homeWindowWithoutASessionBus_data();
+    void homeWindowWithoutASessionBus();
 };
 
 void TestStartup::applicationStartsWithoutTheEngine_data()
@@ -121,6 +124,50 @@ void TestStartup::openingAListLoadsTheEngine()
     episodes->player()->setUrl(QStringLiteral("http://127.0.0.1:9/nothing.mp4"));
     QVERIFY(episodes->player()->engine()->hasStarted());
     QVERIFY(episodes->player()->engine()->isValid());
+}
+
+void TestStartup::homeWindowWithoutASessionBus_data()
+{
+    QTest::addColumn<QString>("address"); // empty: none at all
+    QTest::newRow("no address") << QString();
+    QTest::newRow("nothing at the address") << QStringLiteral("unix:path=/nonexistent/bus");
+    QTest::newRow("the session's bus")
+        << QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+}
+
+// A user whose session has no bus (a bare X session, a remote X client)
+// still sees the home window at once; only the desktop services go.
+void TestStartup::homeWindowWithoutASessionBus()
+{
+    QFETCH(QString, address);
+    if (address.isEmpty() && !testing::kBusAutolaunchIsSafe)
+        QSKIP(testing::kBusAutolaunchSkipped);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Without an address, libdbus also looks for a bus in the user's runtime
+    // folder: give it an empty one.
+    testing::RuntimeFolder runtime;
+    QVERIFY(runtime.isValid());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    if (address.isEmpty())
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    else
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tafsir.app.debug=true"));
+    QProcess application;
+    application.setProcessEnvironment(environment);
+    application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {});
+    QVERIFY(application.waitForStarted());
+
+    QByteArray said;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (said += application.readAllStandardError()).contains("home window shown on xcb") ||
+            application.state() == QProcess::NotRunning,
+        said.constData(), 20000);
+    QVERIFY2(said.contains("home window shown on xcb"), said.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(testing::windowOfClassMapped("tafsir-videos"), 20000);
+    QCOMPARE(application.state(), QProcess::Running);
+    application.kill();
+    application.waitForFinished(10000);
 }
 
 namespace {

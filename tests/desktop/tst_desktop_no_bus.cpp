@@ -4,6 +4,7 @@
 // once per process, so each case runs in a process of its own: this test
 // starts itself again with the bus taken away and reads what it reports.
 
+#include "common/bus_autolaunch.h"
 #include "common/player_host.h"
 #include "media_server.h"
 #include "player/desktop/desktop_session.h"
@@ -107,6 +108,8 @@ void TestDesktopNoBus::playsWithoutBus_data()
 void TestDesktopNoBus::playsWithoutBus()
 {
     QFETCH(QString, address);
+    if (address.isEmpty() && !testing::kBusAutolaunchIsSafe)
+        QSKIP(testing::kBusAutolaunchSkipped);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Without an address, libdbus also looks for a bus in the user's runtime
     // folder: give it an empty one.
