@@ -324,7 +324,10 @@ void TestPlayerControls::speedFromKeysAndMenu()
     QTest::keyClick(host.player, Qt::Key_BracketRight);
     QTest::keyClick(host.player, Qt::Key_BracketRight);
     QTRY_COMPARE(testing::engineProperty(host, "speed").toDouble(), 1.5);
-    QCOMPARE(host.labelText("statusLabel"), QString("قيد التشغيل · ×1.5"));
+    // Faster play may drain the cache for a moment on a loaded machine: the
+    // status then says it is loading, and comes back to playing.
+    QTRY_COMPARE_WITH_TIMEOUT(host.labelText("statusLabel"), QString("قيد التشغيل · ×1.5"),
+                              kStartTimeout);
     QCOMPARE(testing::engineProperty(host, "audio-pitch-correction"), QString("yes"));
 
     for (int i = 0; i < 5; ++i)
@@ -333,7 +336,7 @@ void TestPlayerControls::speedFromKeysAndMenu()
 
     QTest::keyClick(host.player, Qt::Key_Backspace);
     QTRY_COMPARE(testing::engineProperty(host, "speed").toDouble(), 1.0);
-    QCOMPARE(host.labelText("statusLabel"), QString("قيد التشغيل"));
+    QTRY_COMPARE_WITH_TIMEOUT(host.labelText("statusLabel"), QString("قيد التشغيل"), kStartTimeout);
 
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(host.player, Qt::Key_BracketLeft);
