@@ -1,6 +1,6 @@
 #include "link_opener.h"
 
-#include <QDesktopServices>
+#include <QProcess>
 
 // Warnings only unless QT_LOGGING_RULES asks for more ("tafsir.*.debug=true").
 Q_LOGGING_CATEGORY(lcLinks, "tafsir.links", QtWarningMsg)
@@ -17,13 +17,18 @@ QUrl addressOf(QStringView link)
     return QUrl(QStringLiteral("http://") + link.toString(), QUrl::TolerantMode);
 }
 
-bool openLink(QStringView link)
+bool openLink(QStringView link, const QProcessEnvironment &environment)
 {
     const QUrl url = addressOf(link);
     qCDebug(lcLinks) << "opening" << url;
-    // The desktop's opener runs as its own process, with the address as one
-    // argument of its own.
-    const bool opened = QDesktopServices::openUrl(url);
+    // The opener runs as its own process, with the address as one argument
+    // of its own: no shell reads it.
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({url.toString(QUrl::FullyEncoded)});
+    opener.setProcessEnvironment(environment);
+    opener.setStandardInputFile(QProcess::nullDevice());
+    const bool opened = opener.startDetached();
     if (!opened)
         qCDebug(lcLinks) << "no program took" << url;
     return opened;

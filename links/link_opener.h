@@ -6,6 +6,7 @@
 // browser's address bar takes it. Nothing goes through a shell command line.
 
 #include <QLoggingCategory>
+#include <QProcessEnvironment>
 #include <QStringView>
 #include <QUrl>
 
@@ -16,8 +17,10 @@ namespace links {
 // The address a link text stands for.
 QUrl addressOf(QStringView link);
 
-// Asks the desktop to open the link's address. Returns whether an opener
-// took it; where there is none, nothing is shown and the failure is logged.
-bool openLink(QStringView link);
+// Asks the desktop's opener (xdg-open) to open the link's address, as a
+// program of its own with the environment given. Returns whether the opener
+// started; where there is none, nothing is shown and the failure is logged.
+bool openLink(QStringView link,
+              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace links
