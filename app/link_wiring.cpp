@@ -3,6 +3,7 @@
 #include "links/link_opener.h"
 #include "links/link_table.h"
 #include "logging.h"
+#include "player/sound_outputs.h"
 #include "resources/layouts/hub_layouts.h"
 #include "resources/layouts/text.h"
 #include "windows/form_window.h"
@@ -49,8 +50,11 @@ void wireLinkCommands(QMainWindow *window)
             continue;
         const QString control = layout::toQString(command.control);
         const QString link = layout::toQString(command.link);
+        // The browser's sound is its own: it gets none of the names the
+        // players' streams are given in the mixer.
         auto open = [link] {
-            links::openLink(link);
+            links::openLink(link,
+                            player::withoutSoundIdentity(QProcessEnvironment::systemEnvironment()));
         };
         if (auto *picture = window->findChild<windows::PictureControl *>(control)) {
             QObject::connect(picture, &windows::PictureControl::clicked, window, open);

@@ -3,6 +3,7 @@
 #include "font_warm_up.h"
 #include "no_display.h"
 #include "platform_choice.h"
+#include "player/sound_outputs.h"
 #include "user_language.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
         return line.exitCode;
     }
 
+    // Before any thread of ours or Qt's reads the environment.
+    player::announceSoundIdentity();
     app::limitHeaps();
     app::FontWarmUp fonts; // beside the QApplication's making, on another core
     app::PlatformArguments platformArguments(argc, argv);

@@ -30,4 +30,22 @@ SoundSystem soundSystemHere()
     return system;
 }
 
+void announceSoundIdentity()
+{
+    for (const EnvironmentEntry &entry : kSoundIdentity) {
+        if (!qEnvironmentVariableIsSet(entry.name))
+            qputenv(entry.name, entry.value);
+    }
+}
+
+QProcessEnvironment withoutSoundIdentity(QProcessEnvironment environment)
+{
+    for (const EnvironmentEntry &entry : kSoundIdentity) {
+        const QString name = QString::fromLatin1(entry.name);
+        if (environment.value(name) == QLatin1String(entry.value))
+            environment.remove(name);
+    }
+    return environment;
+}
+
 } // namespace player

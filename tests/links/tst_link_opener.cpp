@@ -4,13 +4,13 @@
 // given; no browser is involved. Also: with no opener at all, nothing is
 // shown and the window goes on working.
 //
-// Qt looks for the opener once and remembers the one it found for the rest
-// of the process, so the test without any opener runs first, and every other
-// test uses the same stand-in.
+// The opener is looked for in PATH at each click; each test sets the PATH
+// it needs.
 
 #include "app/application.h"
 #include "link_test_support.h"
 #include "links/link_opener.h"
+#include "player/sound_outputs.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -24,13 +24,16 @@ using testing::ExpectedLink;
 namespace {
 
 // Writes an xdg-open that appends its argument count and arguments, one a
-// line, to `record`. Addresses hold no line breaks: they travel encoded.
+// line, to `record`, and writes the environment it was started with to
+// `record`.env (from /proc: the shell itself drops names with dots).
+// Addresses hold no line breaks: they travel encoded.
 bool writeRecordingOpener(const QString &dir, const QString &record)
 {
     QFile script(dir + "/xdg-open");
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record.toLocal8Bit() + "'\n");
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record.toLocal8Bit() +
+                 "'\ntr '\\0' '\\n' < /proc/$$/environ > '" + record.toLocal8Bit() + ".env'\n");
     script.close();
     return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -54,6 +57,21 @@ QList<QStringList> openerRuns(const QString &record)
     return runs;
 }
 
+// The environment the stand-in opener ran with last, by name.
+QMap<QString, QString> openerEnvironment(const QString &record)
+{
+    QFile file(record + ".env");
+    QMap<QString, QString> environment;
+    if (!file.open(QIODevice::ReadOnly))
+        return environment;
+    for (const QString &line : QString::fromLocal8Bit(file.readAll()).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            environment.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return environment;
+}
+
 } // namespace
 
 class TestLinkOpener : public QObject
@@ -71,6 +89,7 @@ private slots:
     void twoClicksStartTheOpenerTwice();
     void shellMetacharactersRunNothing_data();
     void shellMetacharactersRunNothing();
+    void theBrowserIsNotNamedAsThePlayers();
 
 private:
     QMainWindow *startedHome();
@@ -97,6 +116,7 @@ void TestLinkOpener::initTestCase()
 void TestLinkOpener::init()
 {
     QFile::remove(m_record);
+    QFile::remove(m_record + ".env");
     m_app = std::make_unique<app::Application>();
 }
 
@@ -208,6 +228,30 @@ void TestLinkOpener::shellMetacharactersRunNothing()
     // Every character arrives, percent-encoded where an address needs it.
     QCOMPARE(QUrl::fromPercentEncoding(arguments.first().toLatin1()), text);
     QVERIFY(!QFile::exists(marker));
+}
+
+// The players' streams carry an icon name and a role through the process
+// environment; the browser a link opens plays sound of its own and is given
+// neither, while the user's own settings reach it as they are.
+void TestLinkOpener::theBrowserIsNotNamedAsThePlayers()
+{
+    qputenv("PULSE_PROP_media.role", "music"); // the user's, set before the start
+    player::announceSoundIdentity();
+    QCOMPARE(qgetenv("PULSE_PROP_application.icon_name"), QByteArray("tafsir-videos"));
+    QCOMPARE(qgetenv("PULSE_PROP_media.role"), QByteArray("music"));
+    QVERIFY(qEnvironmentVariableIsSet("PIPEWIRE_PROPS"));
+
+    usePath(m_openerDir.path() + ":/usr/bin:/bin");
+    QMainWindow *home = startedHome();
+    QVERIFY(home);
+    QVERIFY(testing::clickPictureThroughWindow(home, "Image6"));
+    QTRY_COMPARE(openerRuns(m_record).size(), 1);
+    QTRY_VERIFY(!openerEnvironment(m_record).isEmpty());
+    const QMap<QString, QString> environment = openerEnvironment(m_record);
+    QVERIFY(!environment.contains("PULSE_PROP_application.icon_name"));
+    QVERIFY(!environment.contains("PIPEWIRE_PROPS"));
+    QCOMPARE(environment.value("PULSE_PROP_media.role"), QStringLiteral("music"));
+    QCOMPARE(environment.value("PATH"), QString::fromLocal8Bit(qgetenv("PATH")));
 }
 
 QTEST_MAIN(TestLinkOpener)
