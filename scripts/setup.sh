@@ -26,8 +26,10 @@ PACKAGES=(
     xvfb xauth x11-utils openbox ffmpeg
     # https and D-Bus peers for the player tests; validators of the desktop files
     openssl dbus-daemon desktop-file-utils appstream
-    # a sound server of the tests' own and its recorder
-    pulseaudio pulseaudio-utils
+    # sound servers of the tests' own, as Debian's desktops run them
+    # (PulseAudio; PipeWire with WirePlumber and pipewire-pulse), and a
+    # recorder
+    pulseaudio pulseaudio-utils pipewire pipewire-bin wireplumber pipewire-pulse
     # the Debian package: its dependencies worked out, and Debian's checker
     dpkg-dev lintian
     # a headless Wayland compositor and Qt's Wayland platform, for the test of

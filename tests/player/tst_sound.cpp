@@ -1,16 +1,22 @@
-// What a person hears: a real sound server of the test's own (PulseAudio
-// with a null sink, in a private runtime folder), the players' streams as
-// the desktop's mixer lists them, and what reaches the sink recorded from
-// its monitor and measured: the clip's 440 Hz tone at the level the volume
-// gives it, silence when muted.
+// What a person hears: a real sound server of the test's own (with a null
+// sink, in a private runtime folder), the players' streams as the desktop's
+// mixer lists them, and what reaches the sink recorded from its monitor and
+// measured: the clip's 440 Hz tone at the level the volume gives it, silence
+// when muted. The same checks run against PulseAudio and against PipeWire
+// with WirePlumber and pipewire-pulse, as Debian's desktops run it: CTest
+// runs this test once for each (TAFSIR_TEST_SOUND_SERVER).
 
 #include "common/player_host.h"
 #include "media_server.h"
+#include "player/sound_outputs.h"
 #include "player/translation.h"
 #include "sound_server.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <QtMath>
@@ -45,13 +51,30 @@ QList<QMap<QString, QString>> streams()
     return found;
 }
 
+// The properties of every playing stream as PipeWire itself holds them
+// ("pw-dump"), which its own tools show.
+QList<QJsonObject> pipeWireStreams()
+{
+    QList<QJsonObject> found;
+    const QJsonArray objects =
+        QJsonDocument::fromJson(SoundServer::run(QStringLiteral("pw-dump"), {}).second).array();
+    for (const QJsonValue &object : objects) {
+        const QJsonObject props =
+            object[QStringLiteral("info")][QStringLiteral("props")].toObject();
+        if (props.value(QStringLiteral("media.class")) == QStringLiteral("Stream/Output/Audio"))
+            found.append(props);
+    }
+    return found;
+}
+
 // What reaches the sink over the next `seconds`, as 16-bit mono samples.
 QVector<qint16> record(double seconds)
 {
     QProcess recorder;
     recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("--device=%1.monitor").arg(kSink), "--format=s16le",
-                    QStringLiteral("--rate=%1").arg(kRate), "--channels=1", "--raw"});
+                   {QStringLiteral("--device=%1.monitor").arg(kSink), "--latency-msec=20",
+                    "--format=s16le", QStringLiteral("--rate=%1").arg(kRate), "--channels=1",
+                    "--raw"});
     const qsizetype wanted = qsizetype(seconds * kRate) * 2;
     QByteArray bytes;
     while (bytes.size() < wanted && recorder.waitForReadyRead(5000))
@@ -96,12 +119,13 @@ private slots:
     void soundComesBackWithTheServer();
 
 private:
-    SoundServer m_sound;
+    SoundServer m_sound{SoundServer::kindFromEnvironment()};
     MediaServer m_server;
 };
 
 void TestSound::initTestCase()
 {
+    qInfo("sound server: %s", qPrintable(SoundServer::nameOf(m_sound.kind())));
     QVERIFY(m_sound.start());
     QVERIFY(m_server.start(QStringLiteral(TEST_MEDIA_DIR)));
 }
@@ -147,10 +171,24 @@ void TestSound::twoWindowsAreTwoNamedStreams()
     second.player->setUrl(m_server.url("clip.mkv"));
     QTRY_VERIFY_WITH_TIMEOUT(first.position() > 0.5 && second.position() > 0.5, kStartTimeout);
     QTRY_COMPARE(streams().size(), 2);
+    // The icon by the name the desktop file gives it, and the role a mixer
+    // sorts and ducks video by.
     QStringList titles;
     for (const auto &stream : streams()) {
         QCOMPARE(stream.value("application.name"), QStringLiteral("Tafsir Videos"));
+        QCOMPARE(stream.value("application.icon_name"), QStringLiteral("tafsir-videos"));
+        QCOMPARE(stream.value("media.role"), QStringLiteral("video"));
         titles << stream.value("media.name");
+    }
+    if (m_sound.kind() == SoundServer::Kind::PipeWire) {
+        const QList<QJsonObject> native = pipeWireStreams();
+        QCOMPARE(native.size(), 2);
+        for (const QJsonObject &stream : native) {
+            QCOMPARE(stream["application.name"].toString(), QStringLiteral("Tafsir Videos"));
+            QCOMPARE(stream["application.icon-name"].toString(), QStringLiteral("tafsir-videos"));
+            QCOMPARE(stream["media.role"].toString(), QStringLiteral("Movie"));
+            QVERIFY(titles.contains(stream["media.name"].toString()));
+        }
     }
     titles.sort();
     QStringList expected{QStringLiteral("ســــورة  البقـــرة - 1"),
@@ -189,5 +227,13 @@ void TestSound::soundComesBackWithTheServer()
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(frequencyOf(record(0.3)) - 440.0) < 10.0, 3000);
 }
 
-QTEST_MAIN(TestSound)
+int main(int argc, char *argv[])
+{
+    // As the program does, before any thread starts.
+    player::announceSoundIdentity();
+    QApplication application(argc, argv);
+    TestSound test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sound.moc"
