@@ -11,7 +11,6 @@
 #include "resources/layouts/text.h"
 #include "url_recorder.h"
 
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QUrl>
@@ -59,17 +58,15 @@ private:
 
 void TestLinkCommands::init()
 {
-    m_recorder.opened.clear();
-    QDesktopServices::setUrlHandler("http", &m_recorder, "open");
-    QDesktopServices::setUrlHandler("https", &m_recorder, "open");
+    m_recorder.clear();
+    QVERIFY(m_recorder.install());
     m_app = std::make_unique<app::Application>();
 }
 
 void TestLinkCommands::cleanup()
 {
     m_app.reset();
-    QDesktopServices::unsetUrlHandler("http");
-    QDesktopServices::unsetUrlHandler("https");
+    m_recorder.uninstall();
 }
 
 QMainWindow *TestLinkCommands::startedHome()
@@ -165,8 +162,8 @@ void TestLinkCommands::eachControlOpensItsLinkEveryClick()
 
     for (int clicks = 1; clicks <= 2; ++clicks) {
         QVERIFY(testing::clickLinkControl(home, {control, isMenuItem, {}, {}}));
-        QTRY_COMPARE(m_recorder.opened.size(), clicks);
-        QCOMPARE(m_recorder.opened.last().toString(), address);
+        QTRY_COMPARE(m_recorder.opened().size(), clicks);
+        QCOMPARE(m_recorder.opened().last().toString(), address);
     }
     // The window stays as it was: visible, alone, and no window was created.
     QVERIFY(home->isVisible());
@@ -182,9 +179,9 @@ void TestLinkCommands::doubleClickOpensTwice()
     QVERIFY(mark);
     QTest::mouseDClick(home->windowHandle(), Qt::LeftButton, {},
                        mark->mapTo(home, mark->rect().center()));
-    QTRY_COMPARE(m_recorder.opened.size(), 2);
-    QCOMPARE(m_recorder.opened.at(0), m_recorder.opened.at(1));
-    QCOMPARE(m_recorder.opened.at(0).toString(), "https://www.facebook.com/NofarthFoundation/");
+    QTRY_COMPARE(m_recorder.opened().size(), 2);
+    QCOMPARE(m_recorder.opened().at(0), m_recorder.opened().at(1));
+    QCOMPARE(m_recorder.opened().at(0).toString(), "https://www.facebook.com/NofarthFoundation/");
 }
 
 void TestLinkCommands::otherControlsOpenNothing_data()
@@ -231,8 +228,11 @@ void TestLinkCommands::otherControlsOpenNothing()
             QTest::keyClick(dropDown, Qt::Key_Escape);
         QTRY_VERIFY(!dropDown->isVisible());
     }
-    // Links open synchronously inside the click: nothing can still be on its way.
-    QCOMPARE(m_recorder.opened, QList<QUrl>{});
+    // An opener is started inside the click, and records a moment later: one
+    // started now records after any the clicks started.
+    links::openLink(QStringLiteral("http://after.test/"));
+    QTRY_COMPARE(m_recorder.opened().size(), 1);
+    QCOMPARE(m_recorder.opened(), QList<QUrl>{QUrl(QStringLiteral("http://after.test/"))});
     QCOMPARE(testing::visibleMainWindows(), QList<QMainWindow *>{home});
     QCOMPARE(testing::otherWindows(m_app->registry()), QStringList{});
 }
@@ -250,10 +250,10 @@ void TestLinkCommands::launcherHandsOverShellMetacharactersIntact()
     QMainWindow *home = startedHome();
     QVERIFY(home);
     links::openLink(text);
-    QCOMPARE(m_recorder.opened.size(), 1);
+    QTRY_COMPARE(m_recorder.opened().size(), 1);
     // The address carries every character of the text; those not allowed in
     // an address travel percent-encoded, as addresses require.
-    QCOMPARE(QUrl::fromPercentEncoding(m_recorder.opened.first().toEncoded()), text);
+    QCOMPARE(QUrl::fromPercentEncoding(m_recorder.opened().first().toEncoded()), text);
 }
 
 QTEST_MAIN(TestLinkCommands)

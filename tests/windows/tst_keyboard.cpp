@@ -19,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,14 +94,13 @@ void TestKeyboard::initTestCase()
 {
     app::prepareQtApplication();
     QVERIFY(m_server.start(QStringLiteral(TEST_MEDIA_DIR)));
-    QDesktopServices::setUrlHandler("http", &m_recorder, "open");
-    QDesktopServices::setUrlHandler("https", &m_recorder, "open");
+    QVERIFY(m_recorder.install());
 }
 
 void TestKeyboard::init()
 {
     m_app = std::make_unique<app::Application>();
-    m_recorder.opened.clear();
+    m_recorder.clear();
 }
 
 void TestKeyboard::cleanup()
@@ -332,12 +330,12 @@ void TestKeyboard::linkMarksFromTheKeyboard()
     QCOMPARE(visited, QStringList({"Image3", "Image6", "Image1", "Image4", "Image3"}));
     // Enter and Space open the focused mark's link, as a click does.
     press(home, Qt::Key_Return);
-    QTRY_COMPARE(m_recorder.opened.size(), 1);
-    QVERIFY(m_recorder.opened.last().host().contains(QStringLiteral("facebook")));
+    QTRY_COMPARE(m_recorder.opened().size(), 1);
+    QVERIFY(m_recorder.opened().last().host().contains(QStringLiteral("facebook")));
     press(home, Qt::Key_Tab);
     QTRY_COMPARE(focusName(), QStringLiteral("Image6"));
     press(home, Qt::Key_Space);
-    QTRY_COMPARE(m_recorder.opened.size(), 2);
+    QTRY_COMPARE(m_recorder.opened().size(), 2);
     QVERIFY(home->isVisible());
     // A focus frame is drawn round the focused mark: its edge differs from
     // the picture's own.
@@ -556,8 +554,8 @@ void TestKeyboard::defaultActionDoesWhatAClickDoes()
         QTRY_VERIFY(isShown(target));
         QVERIFY(!w->isVisible());
     } else {
-        QTRY_COMPARE(m_recorder.opened.size(), 1);
-        QVERIFY(m_recorder.opened.last().host().contains(target));
+        QTRY_COMPARE(m_recorder.opened().size(), 1);
+        QVERIFY(m_recorder.opened().last().host().contains(target));
     }
 }
 
