@@ -37,6 +37,11 @@ constexpr Option kOptions[] = {
     {"input-default-bindings", "no"},
     {"input-vo-keyboard", "no"},
     {"osc", "no"},
+    // mpv's statistics page and console are scripts that every core would
+    // start (about 4 MiB and two threads each): with no default key
+    // bindings, nothing could ever open them.
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
     // The player's starting properties: volume 50, not muted, normal speed,
     // each file played once, video kept at its aspect and never enlarged
     // beyond its own size (a larger one is scaled down to fit).
