@@ -5,9 +5,9 @@
 
 #include "app/application.h"
 #include "app/no_display.h"
-#include "common/bus_autolaunch.h"
 #include "common/real_input.h"
 #include "common/runtime_folder.h"
+#include "common/session_bus.h"
 #include "common/window_names.h"
 #include "common/x11_windows.h"
 #include "player/engine.h"
@@ -142,16 +142,10 @@ void TestStartup::homeWindowWithoutASessionBus()
     QFETCH(QString, address);
     if (address.isEmpty() && !testing::kBusAutolaunchIsSafe)
         QSKIP(testing::kBusAutolaunchSkipped);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Without an address, libdbus also looks for a bus in the user's runtime
-    // folder: give it an empty one.
     testing::RuntimeFolder runtime;
     QVERIFY(runtime.isValid());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    if (address.isEmpty())
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    else
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    QProcessEnvironment environment =
+        testing::withSessionBus(QProcessEnvironment::systemEnvironment(), address, runtime.path());
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tafsir.app.debug=true"));
     QProcess application;
     application.setProcessEnvironment(environment);

@@ -4,8 +4,8 @@
 // once per process, so each case runs in a process of its own: this test
 // starts itself again with the bus taken away and reads what it reports.
 
-#include "common/bus_autolaunch.h"
 #include "common/player_host.h"
+#include "common/session_bus.h"
 #include "media_server.h"
 #include "player/desktop/desktop_session.h"
 #include "player/engine.h"
@@ -110,16 +110,10 @@ void TestDesktopNoBus::playsWithoutBus()
     QFETCH(QString, address);
     if (address.isEmpty() && !testing::kBusAutolaunchIsSafe)
         QSKIP(testing::kBusAutolaunchSkipped);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Without an address, libdbus also looks for a bus in the user's runtime
-    // folder: give it an empty one.
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    if (address.isEmpty())
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    else
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    QProcessEnvironment environment =
+        testing::withSessionBus(QProcessEnvironment::systemEnvironment(), address, runtime.path());
 
     // The line is a debug line, shown only when asked for, as a user asks.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
