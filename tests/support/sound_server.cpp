@@ -62,8 +62,17 @@ bool SoundServer::start()
     if (!m_runtime.isValid())
         return false;
     const bool started = m_kind == Kind::PipeWire ? startPipeWire() : startPulseAudio();
-    if (!started)
+    if (!started) {
         stop();
+        // What the servers said is the only trace of why they did not answer.
+        for (const QFileInfo &log :
+             QDir(m_runtime.path()).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+            QFile file(log.filePath());
+            if (file.open(QIODevice::ReadOnly))
+                qWarning("%s:\n%s", qPrintable(log.fileName()),
+                         file.readAll().right(4000).constData());
+        }
+    }
     return started;
 }
 
