@@ -601,6 +601,10 @@ void Engine::planThePicture(quint64 hook)
     if (!plan.filters.isEmpty() &&
         mpv().setPropertyString(core, "file-local-options/vf", plan.filters.constData()) < 0)
         qCWarning(lcPlayer) << "cannot turn or place the picture of" << m_opened;
+    if (plan.decoderThreads > 0) {
+        const QByteArray threads = QByteArray::number(plan.decoderThreads);
+        mpv().setPropertyString(core, "file-local-options/vd-lavc-threads", threads.constData());
+    }
     if (!plan.shown) {
         qCInfo(lcPlayer) << "not decoding the picture of" << m_opened << track.size;
         mpv().setPropertyString(core, "file-local-options/vid", "no");

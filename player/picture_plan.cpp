@@ -54,6 +54,8 @@ PicturePlan planPicture(const VideoTrack &track)
         plan.shown = false;
         return plan;
     }
+    if (qint64(track.size.width()) * track.size.height() <= kLargestOnOneThread)
+        plan.decoderThreads = 1;
     const int turns = quarterTurns(track.rotation);
     const QSize upright = turns % 2 ? track.size.transposed() : track.size;
     QByteArrayList chain;

@@ -3,7 +3,8 @@
 // How the picture of a file is shown, decided from its video track before
 // decoding starts: turned upright as its rotation tag says, padded when its
 // shape is too thin to be placed, or not decoded at all when its frames are
-// far larger than any screen shows. Pure: the engine reads the track and
+// far larger than any screen shows; and on how many threads it is
+// decoded. Pure: the engine reads the track and
 // carries out the plan.
 
 #include <QByteArray>
@@ -23,6 +24,8 @@ struct PicturePlan
     bool shown = true;
     // The filter chain for the core's "vf" option; empty for none.
     QByteArray filters;
+    // Threads for the video decoder; 0 leaves the choice to the decoder.
+    int decoderThreads = 0;
 };
 
 // Frames with more pixels than 3840×2160 are not decoded: no screen the
@@ -35,6 +38,13 @@ constexpr qint64 kLargestPicture = qint64(3840) * 2160;
 // area it would be less than a pixel thick, and the core then draws it at the
 // area's edge instead of its middle.
 constexpr int kMostElongated = 32;
+
+// Pictures up to this many pixels (1024×576, standard definition, PAL's
+// 720×576 included) are decoded on one thread. One core decodes them many
+// times faster than they play, and each further thread of the decoder holds
+// a copy of its state and frames of its own in flight: at 640×360, about
+// 4.5 MiB and a frame of delay for the three threads a 2-core machine gets.
+constexpr qint64 kLargestOnOneThread = qint64(1024) * 576;
 
 PicturePlan planPicture(const VideoTrack &track);
 

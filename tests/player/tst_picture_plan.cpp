@@ -1,5 +1,6 @@
 // How a file's picture is shown, decided from its video track alone: turned
-// upright, padded when too thin to place, left out when too large.
+// upright, padded when too thin to place, left out when too large, decoded
+// on one thread when small.
 
 #include "player/picture_plan.h"
 
@@ -15,6 +16,8 @@ class TestPicturePlan : public QObject
 private slots:
     void planFollowsTheTrack_data();
     void planFollowsTheTrack();
+    void smallPicturesDecodeOnOneThread_data();
+    void smallPicturesDecodeOnOneThread();
 };
 
 void TestPicturePlan::planFollowsTheTrack_data()
@@ -57,6 +60,30 @@ void TestPicturePlan::planFollowsTheTrack()
     const PicturePlan plan = player::planPicture(VideoTrack{size, rotation});
     QCOMPARE(plan.shown, shown);
     QCOMPARE(plan.filters, filters);
+}
+
+void TestPicturePlan::smallPicturesDecodeOnOneThread_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<int>("threads");
+    // 0 leaves the choice to the decoder (about one thread per core).
+    QTest::newRow("640×360") << QSize(640, 360) << 0 << 1;
+    QTest::newRow("PAL 720×576") << QSize(720, 576) << 0 << 1;
+    QTest::newRow("1024×576, the largest on one") << QSize(1024, 576) << 0 << 1;
+    QTest::newRow("standing 576×1024") << QSize(576, 1024) << 90 << 1;
+    QTest::newRow("a pixel more") << QSize(1025, 576) << 0 << 0;
+    QTest::newRow("1280×720") << QSize(1280, 720) << 0 << 0;
+    QTest::newRow("1920×1080") << QSize(1920, 1080) << 0 << 0;
+    QTest::newRow("no video track") << QSize() << 0 << 0;
+}
+
+void TestPicturePlan::smallPicturesDecodeOnOneThread()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, rotation);
+    QFETCH(int, threads);
+    QCOMPARE(player::planPicture(VideoTrack{size, rotation}).decoderThreads, threads);
 }
 
 QTEST_APPLESS_MAIN(TestPicturePlan)
