@@ -1,6 +1,8 @@
 #include "form_window.h"
 
 #include "logging.h"
+#include "picture_control.h"
+#include "shared_pictures.h"
 
 #include <QHideEvent>
 #include <algorithm>
@@ -44,7 +46,13 @@ bool FormWindow::canRelease() const
 
 void FormWindow::releaseIfHidden()
 {
-    if (isVisible() || !holdsNativeWindow() || !canRelease())
+    if (isVisible())
+        return;
+    // Decoded again when next painted, in a millisecond or two.
+    for (PictureControl *picture : findChildren<PictureControl *>())
+        picture->releasePixmap();
+    dropUnheldPixmaps();
+    if (!holdsNativeWindow() || !canRelease())
         return;
     qCDebug(lcWindows) << "releasing the native window of hidden" << objectName();
     destroy();

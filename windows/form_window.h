@@ -6,7 +6,7 @@
 // hidden a while, it gives back its native window and the image it paints
 // into, as large as the window and held in memory shared with the X
 // server: with 66 windows those images are most of what hidden windows
-// hold. Showing it again makes them anew.
+// hold; and its pictures' decoded pixels. Showing it again makes them anew.
 
 #include "resources/layouts/window_id.h"
 

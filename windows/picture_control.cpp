@@ -60,6 +60,12 @@ private:
 
 } // namespace
 
+PictureControl::PictureControl(std::function<QPixmap()> load, QWidget *parent)
+    : PictureControl(load(), parent)
+{
+    m_load = std::move(load);
+}
+
 PictureControl::PictureControl(const QPixmap &pixmap, QWidget *parent)
     : QWidget(parent), m_pixmap(pixmap)
 {
@@ -69,6 +75,19 @@ PictureControl::PictureControl(const QPixmap &pixmap, QWidget *parent)
     setFixedSize(m_pixmap.deviceIndependentSize().toSize());
     // The image covers the whole control: nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+const QPixmap &PictureControl::pixmap() const
+{
+    if (m_pixmap.isNull() && m_load)
+        m_pixmap = m_load();
+    return m_pixmap;
+}
+
+void PictureControl::releasePixmap()
+{
+    if (m_load)
+        m_pixmap = QPixmap();
 }
 
 void PictureControl::setActivatable(bool activatable)
@@ -84,7 +103,7 @@ void PictureControl::paintEvent(QPaintEvent *)
     // A picture of twice the detail on a screen of another ratio (1.5) is
     // scaled to it: smoothly, not by dropping pixels.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(0, 0, m_pixmap);
+    painter.drawPixmap(0, 0, pixmap());
     // A frame only for focus that the keyboard moved: the window opens
     // with the focus here, and a mouse user sees no frame.
     if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))

@@ -9,6 +9,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 namespace windows {
 
@@ -18,8 +19,16 @@ class PictureControl : public QWidget
 
 public:
     PictureControl(const QPixmap &pixmap, QWidget *parent = nullptr);
+    // A picture read from `load`, which can give back its decoded pixels
+    // while its window is hidden and reads them again when next needed.
+    PictureControl(std::function<QPixmap()> load, QWidget *parent = nullptr);
 
-    const QPixmap &pixmap() const { return m_pixmap; }
+    // The decoded picture, read again first if it was given back.
+    const QPixmap &pixmap() const;
+    // Drops the decoded pixels if they can be read again; the control keeps
+    // its size.
+    void releasePixmap();
+    bool holdsPixmap() const { return !m_pixmap.isNull(); }
 
     // Reachable with Tab, and acting on Enter and Space; named to a screen
     // reader as a link.
@@ -46,7 +55,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QPixmap m_pixmap;
+    std::function<QPixmap()> m_load;
+    mutable QPixmap m_pixmap;
     QString m_spokenName;
     bool m_activatable = false;
 };

@@ -7,6 +7,7 @@
 #include "picture_control.h"
 #include "resources/layouts/text.h"
 #include "resources/pictures/picture_files.h"
+#include "shared_pictures.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -130,12 +131,11 @@ QRadioButton *addOptionButton(FormWindow *window, QWidget *client, QButtonGroup 
 PictureControl *addPicture(QWidget *client, const layout::Control &control)
 {
     const QString name = layout::toQString(control.name);
-    QPixmap pixmap;
-    if (control.picture)
-        pixmap = layout::loadPixmap(*control.picture);
-    else
+    if (!control.picture)
         qCWarning(lcWindows) << "picture control without an image:" << name;
-    auto *picture = new PictureControl(pixmap, client);
+    const layout::Picture *source = control.picture;
+    auto *picture =
+        new PictureControl([source] { return source ? sharedPixmap(*source) : QPixmap(); }, client);
     picture->setObjectName(name);
     // The stored width and height are the image's own; only the place is read.
     picture->move(toPixels(control.geometry.left), toPixels(control.geometry.top));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 
 // Warnings only unless QT_LOGGING_RULES asks for more ("tafsir.*.debug=true").
@@ -42,6 +43,19 @@ QString doubleSizeFileName(const QString &fileName)
                    : fileName.first(dot) + QStringLiteral("@2x") + fileName.sliced(dot);
 }
 
+namespace {
+
+// Not through QPixmap's own loading, which keeps every picture it reads in
+// the process's pixmap cache: a window that gives back its pictures would
+// then free nothing.
+QPixmap readPixmap(const QString &path)
+{
+    QImageReader reader(path);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
+
 QPixmap loadPixmap(const Picture &picture)
 {
     registerPictures();
@@ -51,13 +65,13 @@ QPixmap loadPixmap(const Picture &picture)
             QStringLiteral(":/pictures/") +
             doubleSizeFileName(
                 QString::fromLatin1(picture.fileName.data(), qsizetype(picture.fileName.size())));
-        QPixmap sharp(doublePath);
+        QPixmap sharp = readPixmap(doublePath);
         if (!sharp.isNull()) {
             sharp.setDevicePixelRatio(2.0);
             return sharp;
         }
     }
-    QPixmap pixmap(path);
+    QPixmap pixmap = readPixmap(path);
     if (pixmap.isNull())
         qCWarning(lcResources) << "cannot read picture" << path;
     return pixmap;

@@ -24,7 +24,8 @@ QString resourcePath(const Picture &picture);
 // The name of a picture's file drawn at twice its size: "name@2x.jpg".
 QString doubleSizeFileName(const QString &fileName);
 
-// The decoded picture; a null pixmap, logged, if it cannot be read. Where
+// The picture decoded anew (not kept in Qt's pixmap cache, so that it is
+// freed with its last holder); a null pixmap, logged, if it cannot be read. Where
 // the screens have a device pixel ratio above 1, the picture drawn at twice
 // its size, with a device pixel ratio of 2: the same size on screen,
 // sharper.

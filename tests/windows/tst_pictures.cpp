@@ -9,6 +9,7 @@
 #include "player/player_widget.h"
 #include "resources/pictures/picture_files.h"
 #include "windows/episode/episode_list.h"
+#include "windows/form_window.h"
 #include "windows/picture_control.h"
 #include "windows/window_frame.h"
 
@@ -105,6 +106,7 @@ private slots:
     void picturesPerWindow_data();
     void picturesPerWindow();
     void sharedPortraitIsOneImage();
+    void hiddenWindowsGiveBackTheirPictures();
     void homeMarksLieOverTheBackground_data();
     void homeMarksLieOverTheBackground();
     void programmeOptionsLieOverThePicture();
@@ -220,6 +222,40 @@ void TestPictures::sharedPortraitIsOneImage()
     QCOMPARE(pictureOf("Form18")->pixmap().toImage(), pictureOf("Form40")->pixmap().toImage());
     QCOMPARE(pictureOf("Form64")->pixmap().toImage(), pictureOf("Form66")->pixmap().toImage());
     QVERIFY(pictureOf("Form3")->pixmap().toImage() != pictureOf("Form64")->pixmap().toImage());
+}
+
+void TestPictures::hiddenWindowsGiveBackTheirPictures()
+{
+    QMainWindow *first = shown("Form3");
+    QMainWindow *second = shown("Form62");
+    QVERIFY(first && second);
+    auto *firstPicture = first->findChild<PictureControl *>("Image1");
+    auto *secondPicture = second->findChild<PictureControl *>("Image1");
+    QVERIFY(firstPicture && secondPicture);
+    // Two windows showing the same picture hold one decoded copy.
+    const qint64 copy = secondPicture->pixmap().cacheKey();
+    QCOMPARE(firstPicture->pixmap().cacheKey(), copy);
+    const QSize size = firstPicture->size();
+    const QImage expected = secondPicture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const qint64 giveBack = windows::FormWindow::kReleaseDelay.count() * 3;
+
+    // Hidden a while, a window gives its copy back; the one still shown
+    // keeps it.
+    first->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!firstPicture->holdsPixmap(), giveBack);
+    QCOMPARE(firstPicture->size(), size);
+    QVERIFY(secondPicture->holdsPixmap());
+    QCOMPARE(secondPicture->pixmap().cacheKey(), copy);
+
+    // Once no window holds it, nothing of the program keeps it: shown
+    // again, the picture is read anew, and drawn whole.
+    second->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!secondPicture->holdsPixmap(), giveBack);
+    QVERIFY(shown("Form3"));
+    if (qApp->devicePixelRatio() == firstPicture->pixmap().devicePixelRatio())
+        QCOMPARE(firstPicture->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+    QVERIFY(firstPicture->pixmap().cacheKey() != copy);
+    QCOMPARE(firstPicture->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
 void TestPictures::homeMarksLieOverTheBackground_data()
