@@ -129,7 +129,7 @@ qint64 xServerPid()
 }
 
 PlaybackMeasure measureApplication(const QString &probe, const QString &url, double seconds,
-                               bool fullScreen, const QProcessEnvironment &environment)
+                                   bool fullScreen, const QProcessEnvironment &environment)
 {
     const qint64 server = xServerPid();
     QProcess process;
@@ -162,8 +162,7 @@ PlaybackMeasure measureApplication(const QString &probe, const QString &url, dou
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(limitMs(seconds), &loop, &QEventLoop::quit);
-    QStringList args{QStringLiteral("play-app"), url, QString::number(stretchStart(fullScreen)),
-                     QString::number(seconds)};
+    QStringList args{url, QString::number(stretchStart(fullScreen)), QString::number(seconds)};
     if (fullScreen)
         args << QStringLiteral("fullscreen");
     process.start(probe, args);
@@ -175,7 +174,7 @@ PlaybackMeasure measureApplication(const QString &probe, const QString &url, dou
 }
 
 PlaybackMeasure measureMpv(const QString &mpv, const QStringList &options, const QString &url,
-                       double seconds, QSize area, bool fullScreen)
+                           double seconds, QSize area, bool fullScreen)
 {
     const qint64 server = xServerPid();
     QTemporaryDir folder;

@@ -15,11 +15,11 @@ namespace bench {
 
 struct PlaybackMeasure
 {
-    double clientMs = 0; // CPU milliseconds of the player's process
-    double serverMs = 0; // of the X server over the same stretch
-    double seconds = 0;  // playback seconds in the stretch
-    QSize area;          // the video's area on the screen
-    int frames = -1;     // frames the application drew in the stretch
+    double clientMs = 0;        // CPU milliseconds of the player's process
+    double serverMs = 0;        // of the X server over the same stretch
+    double seconds = 0;         // playback seconds in the stretch
+    QSize area;                 // the video's area on the screen
+    int frames = -1;            // frames the application drew in the stretch
     double residentKiB = 0;     // resident set size at the stretch's end
     double proportionalKiB = 0; // the same with shared pages divided among their users
     bool ok = false;
@@ -28,7 +28,7 @@ struct PlaybackMeasure
     double totalPerSecond() const { return seconds > 0 ? (clientMs + serverMs) / seconds : 0; }
 };
 
-// The application (tafsir-probe play-app) playing `url` in an episode
+// The application (tafsir-play-probe) playing `url` in an episode
 // window, full screen if asked, for `seconds` after the first second.
 PlaybackMeasure measureApplication(
     const QString &probe, const QString &url, double seconds, bool fullScreen,
@@ -38,7 +38,7 @@ PlaybackMeasure measureApplication(
 // (full screen if asked), over the same stretch, its position read through
 // its IPC socket.
 PlaybackMeasure measureMpv(const QString &mpv, const QStringList &options, const QString &url,
-                       double seconds, QSize area, bool fullScreen);
+                           double seconds, QSize area, bool fullScreen);
 
 // CPU seconds a process has used so far, every thread counted; -1 if it is gone.
 double processCpuSeconds(qint64 pid);

@@ -4,7 +4,7 @@
 
 #include "first_map.h"
 #include "media_server.h"
-#include "playback_cpu.h"
+#include "playback_measure.h"
 #include "sound_server.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,8 @@ double monotonicMs()
 }
 
 QString g_probe;
-QString g_probeMpv; // the bare libmpv references
+QString g_playProbe; // the application playing, measured from outside
+QString g_probeMpv;  // the bare libmpv references
 
 // The bare libmpv references run in a program that links libmpv; every
 // other mode in one that does not, as the application does not.
@@ -131,9 +132,9 @@ void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpv
     std::vector<double> app, ref, ratios;
     QSize area;
     for (int round = 1; round <= rounds; ++round) {
-        const bench::PlaybackCpu a =
-            bench::measureApplication(g_probe, url, seconds, playback.fullScreen, environment);
-        const bench::PlaybackCpu m =
+        const bench::PlaybackMeasure a =
+            bench::measureApplication(g_playProbe, url, seconds, playback.fullScreen, environment);
+        const bench::PlaybackMeasure m =
             bench::measureMpv(mpv, mpvOptions, url, seconds, a.area, playback.fullScreen);
         if (!a.ok || !m.ok) {
             std::fprintf(stderr, "round %d of %s failed\n", round, playback.name);
@@ -156,6 +157,56 @@ void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpv
                             "x" + QByteArray::number(area.height()) + " (" + reference + ")";
     row(name.constData(), median(app), median(ref), "ms", "<= 1.0x");
     std::printf("  median of the rounds' ratios %.2fx\n", median(ratios));
+}
+
+// Memory against mpv's own output, like with like: one episode window (the
+// application as a user meets it, Form5 alone shown) and mpv in a video
+// area of the same size, the same clip over http, read at the same
+// playback position. Rounds interleave the two; resident and proportional
+// set sizes of every round are printed, then the medians.
+void memoryRow(const QString &mpv)
+{
+    if (mpv.isEmpty()) {
+        std::printf("the memory row against mpv needs mpv (scripts/bench installs it)\n");
+        return;
+    }
+    testing::SoundServer sound;
+    if (!sound.start())
+        std::printf("no sound server: both players play without sound\n");
+    MediaServer server;
+    server.start(QStringLiteral(BENCH_MEDIA_DIR));
+    constexpr int rounds = 5;
+    constexpr double seconds = 12;
+    const QString url = server.url(QStringLiteral("clip640.mp4"));
+    std::vector<double> appRss, refRss, appPss, refPss, ratios;
+    QSize area;
+    for (int round = 1; round <= rounds; ++round) {
+        const bench::PlaybackMeasure a =
+            bench::measureApplication(g_playProbe, url, seconds, false);
+        const bench::PlaybackMeasure m =
+            bench::measureMpv(mpv, {QStringLiteral("--vo=x11")}, url, seconds, a.area, false);
+        if (!a.ok || !m.ok || m.residentKiB <= 0) {
+            std::fprintf(stderr, "memory round %d failed\n", round);
+            continue;
+        }
+        area = a.area;
+        appRss.push_back(a.residentKiB / 1024);
+        refRss.push_back(m.residentKiB / 1024);
+        appPss.push_back(a.proportionalKiB / 1024);
+        refPss.push_back(m.proportionalKiB / 1024);
+        ratios.push_back(a.residentKiB / m.residentKiB);
+        std::printf("  round %d at %.1f s: application %.1f MiB resident (%.1f proportional); mpv "
+                    "--vo=x11 %.1f MiB (%.1f): %.2fx\n",
+                    round, a.seconds + 1, appRss.back(), appPss.back(), refRss.back(),
+                    refPss.back(), ratios.back());
+        std::fflush(stdout);
+    }
+    const QByteArray size =
+        QByteArray::number(area.width()) + "x" + QByteArray::number(area.height());
+    row(QByteArray("resident, one playing 640x360, " + size + " (mpv --vo=x11)").constData(),
+        median(appRss), median(refRss), "MiB", "<= 1.1x");
+    std::printf("  median of the rounds' ratios %.2fx\n", median(ratios));
+    row("the same, proportional set size", median(appPss), median(refPss), "MiB", "");
 }
 
 // Start-up from outside, the application's own program against a bare Qt
@@ -233,11 +284,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     g_probe =
         QFileInfo(QCoreApplication::applicationDirPath() + "/tafsir-probe").absoluteFilePath();
+    g_playProbe =
+        QFileInfo(QCoreApplication::applicationDirPath() + "/tafsir-play-probe").absoluteFilePath();
     g_probeMpv =
         QFileInfo(QCoreApplication::applicationDirPath() + "/tafsir-probe-mpv").absoluteFilePath();
     const int runs = 5;
-    // One part alone when named: startup, switching, memory, first-frame,
-    // cpu or quit.
+    // One part alone when named: startup, switching, player-memory, memory,
+    // first-frame, cpu or quit.
     const QString only = app.arguments().value(1);
     const auto part = [&only](const char *name) {
         return only.isEmpty() || only == name;
@@ -261,6 +314,9 @@ int main(int argc, char *argv[])
         row("show of Form5 after it gave back its image, to exposed", median(released), 0, "ms",
             "");
     }
+
+    if (part("player-memory"))
+        memoryRow(QStandardPaths::findExecutable("mpv"));
 
     if (part("memory")) {
         const auto rss = [](QStringList args) {
