@@ -15,10 +15,75 @@
 #include "windows/episode/episode_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPaintEvent>
+#include <map>
+#include <unistd.h>
 
 using namespace bench;
 
 namespace {
+
+// The pixels each widget painted while counting, named by class and object
+// name: a round that costs more shows here whether it painted more.
+class PaintTally : public QObject
+{
+public:
+    bool counting = false;
+    std::map<QString, qint64> pixels;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (counting && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            qint64 area = 0;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                area += qint64(r.width()) * r.height();
+            const QString name = watched->objectName();
+            pixels[QString::fromLatin1(watched->metaObject()->className()) + '/' +
+                   (name.isEmpty() ? QStringLiteral("-") : name)] += area;
+        }
+        return false;
+    }
+};
+
+// Each thread of this process so far, by name (threads of one name
+// summed): CPU milliseconds and context switches. A round that costs more
+// shows here which thread paid, and whether it woke more often.
+struct ThreadUse
+{
+    double cpuMs = 0;
+    double switches = 0;
+};
+
+std::map<QString, ThreadUse> threadUse()
+{
+    std::map<QString, ThreadUse> use;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || fields.size() < 13)
+            continue;
+        QString name = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        ThreadUse &entry = use[name];
+        entry.cpuMs += (fields[11].toDouble() + fields[12].toDouble()) * tick;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                entry.switches += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+        }
+    }
+    return use;
+}
 
 // Playback for the driver to measure from outside: the application as a
 // user meets it, `url` chosen in Form5 (full screen if asked). Prints the
@@ -50,6 +115,9 @@ int playApp(const QString &url, double startAt, double seconds, bool fullScreen)
     int frames = 0;
     QObject::connect(player->surface(), &player::VideoSurface::framePresented,
                      [&] { frames += begin >= 0 ? 1 : 0; });
+    PaintTally painted;
+    std::map<QString, ThreadUse> threadsAtBegin;
+    qApp->installEventFilter(&painted);
     QObject::connect(
         player->engine(), &player::Engine::stateChanged, [&](const player::PlaybackState &state) {
             const bool drawingAlone = !fullScreen || (controls && controls->isHidden());
@@ -58,9 +126,18 @@ int playApp(const QString &url, double startAt, double seconds, bool fullScreen)
                 figure("video_width", player->surface()->width());
                 figure("video_height", player->surface()->height());
                 figure("begin", begin);
+                painted.counting = true;
+                threadsAtBegin = threadUse();
             } else if (!ended && begin >= 0 && state.position >= begin + seconds) {
                 ended = true;
                 figure("frames", frames);
+                for (const auto &[name, area] : painted.pixels)
+                    figure(qPrintable("painted:" + name), double(area));
+                for (const auto &[name, use] : threadUse()) {
+                    figure(qPrintable("thread:" + name), use.cpuMs - threadsAtBegin[name].cpuMs);
+                    figure(qPrintable("wakeups:" + name),
+                           use.switches - threadsAtBegin[name].switches);
+                }
                 figure("end", state.position);
                 QCoreApplication::quit();
             }

@@ -139,6 +139,7 @@ PlaybackMeasure measureApplication(const QString &probe, const QString &url, dou
     Reading from{-1, 0, 0, {}}, to{-1, 0, 0, {}};
     QSize area;
     int frames = -1;
+    std::map<QString, double> painted, threads, wakeups;
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
         while (process.canReadLine()) {
             // "figure <name> <value>" lines, as every probe mode prints them.
@@ -152,6 +153,12 @@ PlaybackMeasure measureApplication(const QString &probe, const QString &url, dou
                 area.setHeight(int(value));
             else if (words[1] == "frames")
                 frames = int(value);
+            else if (words[1].startsWith("painted:"))
+                painted[QString::fromUtf8(words[1].mid(8))] = value;
+            else if (words[1].startsWith("thread:"))
+                threads[QString::fromUtf8(words[1].mid(7))] = value;
+            else if (words[1].startsWith("wakeups:"))
+                wakeups[QString::fromUtf8(words[1].mid(8))] = value;
             else if (words[1] == "begin")
                 from = readNow(process.processId(), server, value);
             else if (words[1] == "end") {
@@ -170,6 +177,9 @@ PlaybackMeasure measureApplication(const QString &probe, const QString &url, dou
     endProcess(process);
     PlaybackMeasure measure = between(from, to, area);
     measure.frames = frames;
+    measure.painted = std::move(painted);
+    measure.threads = std::move(threads);
+    measure.wakeups = std::move(wakeups);
     return measure;
 }
 

@@ -10,16 +10,24 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 namespace bench {
 
 struct PlaybackMeasure
 {
-    double clientMs = 0;        // CPU milliseconds of the player's process
-    double serverMs = 0;        // of the X server over the same stretch
-    double seconds = 0;         // playback seconds in the stretch
-    QSize area;                 // the video's area on the screen
-    int frames = -1;            // frames the application drew in the stretch
+    double clientMs = 0; // CPU milliseconds of the player's process
+    double serverMs = 0; // of the X server over the same stretch
+    double seconds = 0;  // playback seconds in the stretch
+    QSize area;          // the video's area on the screen
+    int frames = -1;     // frames the application drew in the stretch
+    // Pixels the application painted over the stretch, by "class/name" of
+    // widget.
+    std::map<QString, double> painted;
+    // CPU milliseconds of the application's threads over the stretch, by name.
+    std::map<QString, double> threads;
+    // Context switches of the application's threads over the stretch, by name.
+    std::map<QString, double> wakeups;
     double residentKiB = 0;     // resident set size at the stretch's end
     double proportionalKiB = 0; // the same with shared pages divided among their users
     bool ok = false;

@@ -108,6 +108,37 @@ void row(const char *name, double app, double reference, const char *unit, const
     std::fflush(stdout);
 }
 
+// The largest few of `values` per playback second, largest first, as
+// "name value" with the value divided by `unit`.
+QString largest(const std::map<QString, double> &values, double seconds, double unit,
+                const char *suffix)
+{
+    std::vector<std::pair<double, QString>> sorted;
+    for (const auto &[name, value] : values)
+        sorted.emplace_back(value / seconds, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    QStringList parts;
+    for (std::size_t i = 0; i < sorted.size() && i < 6; ++i)
+        parts << QStringLiteral("%1 %2%3")
+                     .arg(sorted[i].second)
+                     .arg(sorted[i].first / unit, 0, 'f', 1)
+                     .arg(QLatin1String(suffix));
+    return parts.join(QStringLiteral(", "));
+}
+
+// What the application painted and which of its threads worked, per
+// playback second: a dear round shows whether it painted more, and where
+// its time went.
+void printPainted(const bench::PlaybackMeasure &measure)
+{
+    std::printf("    painted per second: %s\n",
+                qPrintable(largest(measure.painted, measure.seconds, 1000, "k px")));
+    std::printf("    threads per second: %s\n",
+                qPrintable(largest(measure.threads, measure.seconds, 1, " ms")));
+    std::printf("    wake-ups per second: %s\n",
+                qPrintable(largest(measure.wakeups, measure.seconds, 1, "")));
+}
+
 // One configuration of the CPU rows: a clip, shown in the episode window or
 // full screen.
 struct Playback
@@ -151,6 +182,7 @@ void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpv
                     round, a.totalPerSecond(), a.serverMs / a.seconds, a.seconds, a.frames,
                     reference, m.totalPerSecond(), m.serverMs / m.seconds, m.seconds,
                     ratios.back());
+        printPainted(a);
         std::fflush(stdout);
     }
     const QByteArray name = QByteArray(playback.name) + " " + QByteArray::number(area.width()) +
@@ -242,7 +274,9 @@ void startupRow()
     std::printf("  median of the rounds' ratios %.2fx\n", median(menuRatios));
 }
 
-void cpuRows(const QString &mpv)
+// Every CPU row, or the first alone (640x360 in the window against mpv's
+// own software output).
+void cpuRows(const QString &mpv, bool firstAlone)
 {
     if (mpv.isEmpty()) {
         std::printf("CPU rows need mpv, the reference (scripts/bench installs it)\n");
@@ -264,8 +298,11 @@ void cpuRows(const QString &mpv)
         {"clip1280.mp4", "1280x720 in the window", false},
         {"clip1280.mp4", "1280x720 full screen", true},
     };
-    for (const Playback &playback : playbacks)
+    for (const Playback &playback : playbacks) {
         cpuRow(playback, mpv, x11, "mpv --vo=x11", server);
+        if (firstAlone)
+            return;
+    }
     // mpv's default output, which falls back to SDL on a machine without a GPU.
     cpuRow(playbacks[0], mpv, {}, "mpv", server);
     // The OpenGL surface, which a machine with a GPU chooses, against mpv's
@@ -290,7 +327,7 @@ int main(int argc, char *argv[])
         QFileInfo(QCoreApplication::applicationDirPath() + "/tafsir-probe-mpv").absoluteFilePath();
     const int runs = 5;
     // One part alone when named: startup, switching, player-memory, memory,
-    // first-frame, cpu or quit.
+    // first-frame, cpu (or its first row alone, cpu-window) or quit.
     const QString only = app.arguments().value(1);
     const auto part = [&only](const char *name) {
         return only.isEmpty() || only == name;
@@ -353,8 +390,8 @@ int main(int argc, char *argv[])
             "<= 1.2x");
     }
 
-    if (part("cpu"))
-        cpuRows(QStandardPaths::findExecutable("mpv"));
+    if (part("cpu") || only == "cpu-window")
+        cpuRows(QStandardPaths::findExecutable("mpv"), only == "cpu-window");
 
     for (const int playing : {8, 30}) {
         if (!part("quit"))
