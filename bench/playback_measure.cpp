@@ -37,12 +37,31 @@ struct Reading
     double server = 0;
     double position = 0;
     Memory memory;
+    double switches = 0;
 };
+
+// Context switches of every thread of a process so far.
+double processSwitches(qint64 pid)
+{
+    double switches = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks + '/' + task + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:") ||
+                line.startsWith("nonvoluntary_ctxt_switches:"))
+                switches += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+        }
+    }
+    return switches;
+}
 
 Reading readNow(qint64 client, qint64 server, double position)
 {
     return {processCpuSeconds(client), server ? processCpuSeconds(server) : 0, position,
-            processMemory(client)};
+            processMemory(client), processSwitches(client)};
 }
 
 PlaybackMeasure between(const Reading &from, const Reading &to, QSize area)
@@ -54,6 +73,7 @@ PlaybackMeasure between(const Reading &from, const Reading &to, QSize area)
     measure.area = area;
     measure.residentKiB = to.memory.residentKiB;
     measure.proportionalKiB = to.memory.proportionalKiB;
+    measure.switches = to.switches - from.switches;
     measure.ok = from.client >= 0 && to.client >= 0 && measure.seconds > 0;
     return measure;
 }
@@ -136,7 +156,7 @@ PlaybackMeasure measureApplication(const QString &probe, const QString &url, dou
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
-    Reading from{-1, 0, 0, {}}, to{-1, 0, 0, {}};
+    Reading from{-1, 0, 0, {}, 0}, to{-1, 0, 0, {}, 0};
     QSize area;
     int frames = -1;
     std::map<QString, double> painted, threads, wakeups;
@@ -201,7 +221,7 @@ PlaybackMeasure measureMpv(const QString &mpv, const QStringList &options, const
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QLocalSocket socket;
     QEventLoop loop;
-    Reading from{-1, 0, 0, {}}, to{-1, 0, 0, {}};
+    Reading from{-1, 0, 0, {}, 0}, to{-1, 0, 0, {}, 0};
     const double start = stretchStart(fullScreen);
     // The position is asked ten times a second; the asking costs mpv a
     // little, the application pays the same for its own position reports.

@@ -28,6 +28,7 @@ struct PlaybackMeasure
     std::map<QString, double> threads;
     // Context switches of the application's threads over the stretch, by name.
     std::map<QString, double> wakeups;
+    double switches = 0;        // context switches of all the player's threads
     double residentKiB = 0;     // resident set size at the stretch's end
     double proportionalKiB = 0; // the same with shared pages divided among their users
     bool ok = false;

@@ -183,6 +183,8 @@ void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpv
                     reference, m.totalPerSecond(), m.serverMs / m.seconds, m.seconds,
                     ratios.back());
         printPainted(a);
+        std::printf("    context switches per second: application %.0f, %s %.0f\n",
+                    a.switches / a.seconds, reference, m.switches / m.seconds);
         std::fflush(stdout);
     }
     const QByteArray name = QByteArray(playback.name) + " " + QByteArray::number(area.width()) +
