@@ -193,6 +193,23 @@ void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpv
     std::printf("  median of the rounds' ratios %.2fx\n", median(ratios));
 }
 
+// What the application and mpv play against alike: the clips over http, and
+// a sound server with a null sink. Both decode their sound and hand it to
+// it, as on a desktop; without one the application would keep looking for
+// it.
+struct PlaybackServers
+{
+    testing::SoundServer sound;
+    MediaServer media;
+
+    PlaybackServers()
+    {
+        if (!sound.start())
+            std::printf("no sound server: both players play without sound\n");
+        media.start(QStringLiteral(BENCH_MEDIA_DIR));
+    }
+};
+
 // Memory against mpv's own output, like with like: one episode window (the
 // application as a user meets it, Form5 alone shown) and mpv in a video
 // area of the same size, the same clip over http, read at the same
@@ -204,11 +221,8 @@ void memoryRow(const QString &mpv)
         std::printf("the memory row against mpv needs mpv (scripts/bench installs it)\n");
         return;
     }
-    testing::SoundServer sound;
-    if (!sound.start())
-        std::printf("no sound server: both players play without sound\n");
-    MediaServer server;
-    server.start(QStringLiteral(BENCH_MEDIA_DIR));
+    PlaybackServers servers;
+    const MediaServer &server = servers.media;
     constexpr int rounds = 5;
     constexpr double seconds = 12;
     const QString url = server.url(QStringLiteral("clip640.mp4"));
@@ -287,13 +301,8 @@ void cpuRows(const QString &mpv, bool firstAlone)
         std::printf("CPU rows need mpv, the reference (scripts/bench installs it)\n");
         return;
     }
-    // Both sides decode their sound and hand it to a sound server, as on a
-    // desktop; without one the application would keep looking for it.
-    testing::SoundServer sound;
-    if (!sound.start())
-        std::printf("no sound server: both players play without sound\n");
-    MediaServer server;
-    server.start(QStringLiteral(BENCH_MEDIA_DIR));
+    PlaybackServers servers;
+    const MediaServer &server = servers.media;
     std::printf("CPU ms per playback second, player and X server, %s\n",
                 bench::xServerPid() ? "X server found" : "X server NOT found (client only)");
     const QStringList x11{QStringLiteral("--vo=x11")};
