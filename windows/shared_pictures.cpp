@@ -18,9 +18,14 @@ QHash<QString, QPixmap> &held()
 
 QPixmap sharedPixmap(const layout::Picture &picture)
 {
-    QPixmap &pixmap = held()[layout::resourcePath(picture)];
-    if (pixmap.isNull())
-        pixmap = layout::loadPixmap(picture);
+    const QString path = layout::resourcePath(picture);
+    if (const auto found = held().constFind(path); found != held().cend())
+        return *found;
+    const QPixmap pixmap = layout::loadPixmap(picture);
+    // A picture that cannot be read is not kept: a null copy is never
+    // detached, and would stay in the table for good.
+    if (!pixmap.isNull())
+        held().insert(path, pixmap);
     return pixmap;
 }
 
