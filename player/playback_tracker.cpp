@@ -288,6 +288,16 @@ void PlaybackTracker::stopped()
     m_state.position = 0.0;
 }
 
+bool PlaybackTracker::stopReplied(quint64 number)
+{
+    // A load that started ends with its own report, which sets the status.
+    if (number != m_loadNumber || !m_loading || m_currentEntry < 0 ||
+        m_startedEntry >= m_currentEntry)
+        return false;
+    stopped();
+    return true;
+}
+
 std::optional<PlaybackState> PlaybackTracker::takeChange()
 {
     if (m_state == m_signalled)

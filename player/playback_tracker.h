@@ -96,6 +96,10 @@ public:
     // The core's reply to load `number`: whether it took the location, and
     // the playlist entry it made for it (-1 when it named none).
     void loadReplied(quint64 number, bool accepted, qint64 entry);
+    // The core began opening the file of `entry`. A load it drops before
+    // that (a stop or another choice in the same breath) never has a start,
+    // nor an end.
+    void fileStarted(qint64 entry) { m_startedEntry = qMax(m_startedEntry, entry); }
     void fileLoaded(qint64 nowMs);
     // The file of `entry` ended. Returns whether it failed, so that the
     // engine asks the location itself why.
@@ -127,6 +131,10 @@ public:
     void abandonLoad();
     // The user stopped a location that never reached the core.
     void stopped();
+    // The core has carried out a stop sent while load `number` was the
+    // latest. Returns whether it ended that load: one the core dropped
+    // before starting it, of which no other report will come.
+    bool stopReplied(quint64 number);
     // The player cannot draw, so the location opening now never will.
     void cannotDraw();
 
@@ -154,6 +162,8 @@ private:
     // The playlist entry of the latest load, once the core has named it;
     // reports of other entries belong to files a newer choice replaced.
     qint64 m_currentEntry = -1;
+    // The latest entry the core began opening; entries only grow.
+    qint64 m_startedEntry = -1;
     quint64 m_loadNumber = 0;
     // The end watch: since when the position has stood at the end, and
     // since when it has not moved at all.

@@ -97,6 +97,27 @@ Step named(Fault fault)
     };
 }
 
+Step started(qint64 entry)
+{
+    return [entry](PlaybackTracker &t) {
+        t.fileStarted(entry);
+    };
+}
+// The reply to a stop sent while the load now latest was.
+Step stopDone()
+{
+    return [](PlaybackTracker &t) {
+        t.stopReplied(t.loadNumber());
+    };
+}
+// The reply to a stop sent before the latest load.
+Step earlierStopDone()
+{
+    return [](PlaybackTracker &t) {
+        t.stopReplied(t.loadNumber() - 1);
+    };
+}
+
 // A 60-second file of entry 1, loaded and playing from the start.
 Steps playing()
 {
@@ -268,6 +289,25 @@ void TestPlaybackTracker::statusFollowsTheReports_data()
         {Status::Paused});
     row("a new choice plays", playing() + Steps{pauseRequested(true), open("next.mp4")},
         {Status::Connecting});
+    // A stop that reaches the core with the load before it: the core drops
+    // the load unstarted, and reports neither its start nor its end.
+    row("load dropped by a stop", {open(), replied(1), stopDone()},
+        {Status::Stopped, Fault::None, 0.0});
+    row("load dropped while another file played",
+        playing() + Steps{open("next.mp4"), replied(2), ended(1, EndReason::Other), stopDone()},
+        {Status::Stopped});
+    row("started load waits for its own end", {open(), replied(1), started(1), stopDone()},
+        {Status::Connecting});
+    row("started load, then its end",
+        {open(), replied(1), started(1), stopDone(), ended(1, EndReason::Other)},
+        {Status::Stopped});
+    row("start reported before the load's reply", {open(), started(1), replied(1), stopDone()},
+        {Status::Connecting});
+    row("a stop before the latest choice",
+        {open(), replied(1), open("next.mp4"), earlierStopDone(), replied(2)},
+        {Status::Connecting});
+    row("a stop of a loaded file leaves it to its end", playing() + Steps{stopDone()},
+        {Status::Playing});
     row("ended by the watch, then the core's end",
         playing() + Steps{at(60.5, 60.0), watch(1000), ended(1, EndReason::Other)},
         {Status::Finished, Fault::None, 60.0, 60.0});
