@@ -3,6 +3,7 @@
 #include "font_warm_up.h"
 #include "no_display.h"
 #include "platform_choice.h"
+#include "player/core_setup.h"
 #include "player/sound_outputs.h"
 #include "user_language.h"
 
@@ -32,8 +33,14 @@ int main(int argc, char *argv[])
     guard.release();
     fonts.applicationReady();
     app::prepareQtApplication();
-    app::Application application;
-    application.start();
-    fonts.wait(); // long done: the home window's text needed the list
-    return qtApp.exec();
+    int status = 0;
+    {
+        app::Application application;
+        application.start();
+        fonts.wait(); // long done: the home window's text needed the list
+        status = qtApp.exec();
+    }
+    // The players' cores wind down on threads of their own, together.
+    player::finishReleasingCores();
+    return status;
 }

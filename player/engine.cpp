@@ -1,80 +1,22 @@
 #include "engine.h"
 
+#include "client_thread.h"
+#include "core_setup.h"
 #include "logging.h"
 #include "mpv_faults.h"
 #include "picture_plan.h"
 #include "playback_rules.h"
-#include "sound_outputs.h"
+#include "reply_id.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QUrl>
-#include <clocale>
 
 namespace player {
 namespace {
 
 QString g_certificateBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
-
-// Options of every core. Each answers a fault met in practice or a property
-// the player starts with.
-struct Option
-{
-    const char *name;
-    const char *value;
-};
-constexpr Option kOptions[] = {
-    // Draw only through our render context, never in a window of mpv's own.
-    {"vo", "libmpv"},
-    // A location never starts an external downloader.
-    {"ytdl", "no"},
-    // A machine without a sound device still plays the picture.
-    {"audio-fallback-to-null", "yes"},
-    // Decoding is in software (mpv's default), so no hardware interop is loaded.
-    {"gpu-hwdec-interop", "no"},
-    // The core stays alive between files, so a new choice opens at once.
-    {"idle", "yes"},
-    {"terminal", "no"},
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"osc", "no"},
-    // mpv's statistics page and console are scripts that every core would
-    // start (about 4 MiB and two threads each): with no default key
-    // bindings, nothing could ever open them.
-    {"load-stats-overlay", "no"},
-    {"load-osd-console", "no"},
-    // The player's starting properties: volume 50, not muted, normal speed,
-    // each file played once, video kept at its aspect and never enlarged
-    // beyond its own size (a larger one is scaled down to fit).
-    {"volume", "50"},
-    {"mute", "no"},
-    {"speed", "1"},
-    {"loop-file", "no"},
-    {"loop-playlist", "no"},
-    {"keep-open", "no"},
-    {"video-unscaled", "downscale-big"},
-    // The engine turns a rotated picture upright with a filter of its own
-    // (picture_plan.h): the software render context ignores the rotation
-    // the core asks of it, drawing such a picture upside down or, for a
-    // quarter turn, failing an assertion that ends the process.
-    {"video-rotate", "no"},
-    // The desktop's mixer lists each player's sound under the application's
-    // name (and the episode's, set with each choice), not as "mpv".
-    {"audio-client-name", "Tafsir Videos"},
-    // mpv verifies no https certificate unless told to.
-    {"tls-verify", "yes"},
-    // A server that sends nothing for this long has failed (mpv waits 60 s).
-    // Slow real links still deliver some bytes every few seconds; 20 s
-    // without one is a dead connection, not a slow one.
-    {"network-timeout", "20"},
-    // Read-ahead for one lecture, not for a film: two minutes ahead, which
-    // at the catalogue's bit rates (64 kbit/s audio to about 1 Mbit/s
-    // video) is at most 15 MB, with room to seek back a minute. mpv's
-    // defaults (150 MiB ahead, 50 MiB behind) let each playing window take
-    // 200 MiB on a fast link, and up to 63 windows can play at once.
-    {"cache-secs", "120"},
-    {"demuxer-max-bytes", "16MiB"},
-    {"demuxer-max-back-bytes", "8MiB"},
-};
 
 struct ObservedProperty
 {
@@ -111,7 +53,7 @@ constexpr ObservedProperty kPolled[] = {
 // A property's reports carry its place in kObserved, counted from one.
 quint64 replyIdOf(std::size_t index)
 {
-    return quint64(index) + 1;
+    return ReplyId{ReplyKind::Observed, quint64(index) + 1}.pack();
 }
 
 // What a property report says, as a number; none without a value.
@@ -130,14 +72,6 @@ std::optional<double> valueOf(const mpv_event_property &property)
         return 1.0; // a text: the property is present
     }
 }
-
-// Replies to our loadfile commands carry this tag and the load's number.
-constexpr quint64 kLoadReplyTag = quint64(1) << 62;
-// Replies to the end watch's questions carry this tag and the place in kPolled.
-constexpr quint64 kPollReplyTag = quint64(1) << 61;
-// The hook that runs once a file's tracks are known, before decoding starts.
-constexpr quint64 kPreloadedHook = 1;
-constexpr const char *kPreloadedHookName = "on_preloaded";
 
 // The end watch looks a few times a second.
 constexpr int kEndWatchIntervalMs = 250;
@@ -189,18 +123,14 @@ std::optional<VideoTrack> videoTrackOf(const mpv_node &entry)
 }
 
 // The video track the core will choose for the file being opened: the
-// first that is not a cover picture. Tracks are known, none chosen yet.
-std::optional<VideoTrack> firstVideoTrack(mpv_handle *core)
+// first of its track list that is not a cover picture.
+std::optional<VideoTrack> firstVideoTrack(const mpv_node *list)
 {
-    mpv_node list;
-    if (mpv().getProperty(core, "track-list", MPV_FORMAT_NODE, &list) < 0)
-        return std::nullopt;
     std::optional<VideoTrack> found;
-    if (list.format == MPV_FORMAT_NODE_ARRAY) {
-        for (int i = 0; i < list.u.list->num && !found; ++i)
-            found = videoTrackOf(list.u.list->values[i]);
+    if (list && list->format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < list->u.list->num && !found; ++i)
+            found = videoTrackOf(list->u.list->values[i]);
     }
-    mpv().freeNodeContents(&list);
     return found;
 }
 
@@ -215,6 +145,8 @@ QString titleOf(const QString &location)
 
 Engine::Engine(QObject *parent) : QObject(parent)
 {
+    // Where start-up has not done it already (an engine made on its own).
+    prepareProcessForMpv();
     qRegisterMetaType<PlaybackState>();
     connect(&m_probe, &FaultProbe::named, this, &Engine::nameFault);
     m_endWatch.setInterval(kEndWatchIntervalMs);
@@ -229,27 +161,76 @@ Engine::Engine(QObject *parent) : QObject(parent)
 bool Engine::start()
 {
     if (m_started)
-        return isValid();
+        return !m_coreFailed;
     m_started = true;
-    if (!initialise()) {
-        m_handle.reset();
+    // Made on the client thread; a location chosen meanwhile waits for it,
+    // as it waits for the video surface.
+    const QByteArray bundle = g_certificateBundle.toLocal8Bit();
+    runOnClientThread([engine = QPointer<Engine>(this), bundle] {
+        MpvHandle core = makeConfiguredCore(bundle);
+        QMetaObject::invokeMethod(qApp, [engine, core]() mutable {
+            if (engine)
+                engine->coreMade(std::move(core));
+            else
+                releaseCore(std::move(core));
+        });
+    });
+    return true;
+}
+
+void Engine::coreMade(MpvHandle core)
+{
+    if (!core) {
+        m_coreFailed = true;
+        m_pending.clear();
+        m_waitClock.stop();
         m_tracker.engineUnavailable();
         signalChange();
-        return false;
+        return;
     }
+    m_handle = std::move(core);
+    mpv_handle *h = m_handle.get();
+    for (std::size_t i = 0; i < std::size(kObserved); ++i)
+        mpv().observeProperty(h, replyIdOf(i), kObserved[i].name, kObserved[i].format);
+    mpv().setWakeupCallback(
+        h, [](void *engine) { static_cast<Engine *>(engine)->wake(); }, this);
     // What the user set before is what plays.
     applySettings();
-    return true;
+    emit coreReady();
+}
+
+void Engine::wake()
+{
+    // Called on one of mpv's threads: one drain at a time is handed to the
+    // GUI thread, which takes every event waiting when it runs.
+    if (!m_drainPosted.exchange(true))
+        QMetaObject::invokeMethod(this, &Engine::drainEvents, Qt::QueuedConnection);
 }
 
 void Engine::applySettings()
 {
-    double volume = state().volume;
-    mpv().setPropertyAsync(m_handle.get(), 0, "volume", MPV_FORMAT_DOUBLE, &volume);
-    int muted = state().muted ? 1 : 0;
-    mpv().setPropertyAsync(m_handle.get(), 0, "mute", MPV_FORMAT_FLAG, &muted);
-    double speed = state().speed;
-    mpv().setPropertyAsync(m_handle.get(), 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+    sendSetting(Observed::Volume);
+    sendSetting(Observed::Muted);
+    sendSetting(Observed::Speed);
+    setFitToArea(m_fitToArea);
+}
+
+void Engine::sendSetting(Observed setting)
+{
+    if (!m_handle)
+        return;
+    const quint64 reply = ReplyId{ReplyKind::Setting, quint64(setting)}.pack();
+    double number = setting == Observed::Volume ? state().volume : state().speed;
+    int flag = state().muted ? 1 : 0;
+    const char *name = setting == Observed::Volume  ? "volume"
+                       : setting == Observed::Muted ? "mute"
+                                                    : "speed";
+    const int error =
+        setting == Observed::Muted
+            ? mpv().setPropertyAsync(m_handle.get(), reply, name, MPV_FORMAT_FLAG, &flag)
+            : mpv().setPropertyAsync(m_handle.get(), reply, name, MPV_FORMAT_DOUBLE, &number);
+    if (error >= 0)
+        ++m_settingsInFlight[setting];
 }
 
 Engine::~Engine()
@@ -257,57 +238,13 @@ Engine::~Engine()
     if (m_handle) {
         // No more wake-ups into an object that is going away.
         mpv().setWakeupCallback(m_handle.get(), nullptr, nullptr);
+        releaseCore(std::move(m_handle));
     }
 }
 
 void Engine::setCertificateBundle(const QString &path)
 {
     g_certificateBundle = path;
-}
-
-bool Engine::initialise()
-{
-    // The process's numeric locale is set once (prepareProcessForMpv()),
-    // never here, where other players' threads may be reading it.
-    m_handle = makeMpvHandle();
-    if (!m_handle) {
-        qCWarning(lcPlayer) << "cannot create the playback engine; numeric locale:"
-                            << std::setlocale(LC_NUMERIC, nullptr);
-        return false;
-    }
-    mpv_handle *h = m_handle.get();
-    for (const Option &option : kOptions) {
-        if (mpv().setOptionString(h, option.name, option.value) < 0)
-            qCWarning(lcPlayer) << "engine option refused:" << option.name << option.value;
-    }
-    // Sound goes to the desktop's sound server or to ALSA, never through
-    // SDL or JACK: SDL's audio is one per process, and libjack's message
-    // buffer too (a JACK server is reached through PipeWire anyway); cores
-    // that open them at once from their own threads crash or deadlock the
-    // process (seen: two cores' jack_client_open waiting on each other when
-    // no sound server or device answers).
-    mpv().setOptionString(h, "ao", soundOutputs(soundSystemHere()).constData());
-    const QByteArray bundle = g_certificateBundle.toLocal8Bit();
-    mpv().setOptionString(h, "tls-ca-file", bundle.constData());
-    if (const int error = mpv().initialize(h); error < 0) {
-        qCWarning(lcPlayer) << "cannot start the playback engine:" << mpv().errorString(error);
-        return false;
-    }
-    // For the debug log only: ffmpeg's messages are process-wide, and mpv
-    // hands them to one core whichever stream they concern.
-    mpv().requestLogMessages(h, "warn");
-    for (std::size_t i = 0; i < std::size(kObserved); ++i)
-        mpv().observeProperty(h, replyIdOf(i), kObserved[i].name, kObserved[i].format);
-    mpv().hookAdd(h, kPreloadedHook, kPreloadedHookName, 0);
-    mpv().setWakeupCallback(
-        h,
-        [](void *engine) {
-            // Called on one of mpv's threads: hand over to the GUI thread.
-            QMetaObject::invokeMethod(static_cast<Engine *>(engine), &Engine::drainEvents,
-                                      Qt::QueuedConnection);
-        },
-        this);
-    return true;
 }
 
 void Engine::open(const QString &location, const QString &title)
@@ -339,9 +276,24 @@ void Engine::setRenderFailed()
     signalChange();
 }
 
+void Engine::setRenderLost()
+{
+    m_renderReady = false;
+    m_renderLost = true;
+}
+
 void Engine::setRenderReady()
 {
+    const bool regained = m_renderLost;
     m_renderReady = true;
+    m_renderLost = false;
+    // The core turned the picture off when the surface went away; a file
+    // still open shows it again, unless it is refused for its size.
+    if (regained && m_handle && (m_tracker.isLoaded() || m_tracker.isLoading()) &&
+        !state().refusedPicture.isValid()) {
+        const char *track = "auto";
+        mpv().setPropertyAsync(m_handle.get(), commandReply(), "vid", MPV_FORMAT_STRING, &track);
+    }
     if (!m_pending.isNull()) {
         sendOpen(m_pending);
         m_pending.clear();
@@ -357,33 +309,39 @@ void Engine::sendOpen(const QString &location)
     // mpv keeps "pause" from one file to the next: a new choice plays,
     // unless it was paused while it waited for the video surface.
     int paused = state().paused ? 1 : 0;
-    mpv().setPropertyAsync(m_handle.get(), 0, "pause", MPV_FORMAT_FLAG, &paused);
+    mpv().setPropertyAsync(m_handle.get(), commandReply(), "pause", MPV_FORMAT_FLAG, &paused);
     // The sound's name in the mixer: the episode, as the desktop's media
     // controls name it. mpv expands "${...}" in it, and "$$" is a "$".
     const QByteArray title = state().title.toUtf8().replace("$", "$$");
     const char *titleText = title.constData();
-    mpv().setPropertyAsync(m_handle.get(), 0, "title", MPV_FORMAT_STRING, &titleText);
+    mpv().setPropertyAsync(m_handle.get(), commandReply(), "title", MPV_FORMAT_STRING, &titleText);
     const QByteArray address = m_opened.toUtf8();
     const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
     m_tracker.loadSent();
-    const quint64 reply = kLoadReplyTag | m_tracker.loadNumber();
+    const quint64 reply = ReplyId{ReplyKind::Load, m_tracker.loadNumber()}.pack();
     if (const int error = mpv().commandAsync(m_handle.get(), reply, args); error < 0)
         qCWarning(lcPlayer) << "cannot open" << m_opened << mpv().errorString(error);
 }
 
-void Engine::command(std::initializer_list<const char *> args)
+quint64 Engine::commandReply()
+{
+    return ReplyId{ReplyKind::Command}.pack();
+}
+
+void Engine::command(std::initializer_list<const char *> args, quint64 reply)
 {
     if (!m_handle)
         return;
     std::vector<const char *> list(args);
     list.push_back(nullptr);
-    mpv().commandAsync(m_handle.get(), 0, list.data());
+    if (reply == 0)
+        reply = commandReply();
+    if (const int error = mpv().commandAsync(m_handle.get(), reply, list.data()); error < 0)
+        qCWarning(lcPlayer) << "command refused:" << *args.begin() << mpv().errorString(error);
 }
 
 void Engine::play()
 {
-    if (!m_handle)
-        return;
     if (m_tracker.isLoaded() || m_tracker.isLoading()) {
         // Resumes an open file, or lets a held opening go on.
         setPaused(false);
@@ -410,18 +368,19 @@ void Engine::togglePause()
 
 void Engine::setPaused(bool paused)
 {
-    if (!m_handle)
-        return;
-    // Shown at once, as the button's next press depends on it.
+    // Shown at once, as the button's next press depends on it. A location
+    // still waiting for the core opens as the state says (sendOpen()).
     m_tracker.pauseRequested(paused);
-    int flag = paused ? 1 : 0;
-    mpv().setPropertyAsync(m_handle.get(), 0, "pause", MPV_FORMAT_FLAG, &flag);
+    if (m_handle) {
+        int flag = paused ? 1 : 0;
+        mpv().setPropertyAsync(m_handle.get(), commandReply(), "pause", MPV_FORMAT_FLAG, &flag);
+    }
     signalChange();
 }
 
 void Engine::stop()
 {
-    if (!m_handle || !isUnderway(status()))
+    if (!isUnderway(status()))
         return;
     if (!m_pending.isNull()) {
         // The location never reached the core, which has nothing to stop;
@@ -433,7 +392,8 @@ void Engine::stop()
         signalChange();
         return;
     }
-    command({"stop"});
+    // A load the core drops unstarted ends with the reply to this stop.
+    command({"stop"}, ReplyId{ReplyKind::Stop, m_tracker.loadNumber()}.pack());
 }
 
 void Engine::onWaitTick()
@@ -452,7 +412,7 @@ void Engine::watchForTheEnd()
 {
     // The answers come with the next events; the watch judges by the latest.
     for (std::size_t i = 0; i < std::size(kPolled); ++i)
-        mpv().getPropertyAsync(m_handle.get(), kPollReplyTag | i, kPolled[i].name,
+        mpv().getPropertyAsync(m_handle.get(), ReplyId{ReplyKind::Poll, i}.pack(), kPolled[i].name,
                                kPolled[i].format);
     if (!m_tracker.watchTheEnd(m_clock.elapsed())) {
         qCInfo(lcPlayer) << "the media of" << m_opened << "has ended; the rest is not played";
@@ -496,45 +456,39 @@ void Engine::seekTo(double seconds)
 void Engine::setVolume(int volume)
 {
     m_tracker.volumeSet(qBound(0, volume, 100));
-    if (m_handle) {
-        double value = state().volume;
-        mpv().setPropertyAsync(m_handle.get(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
-    }
+    sendSetting(Observed::Volume);
     signalChange();
 }
 
 void Engine::setMuted(bool muted)
 {
     m_tracker.mutedSet(muted);
-    if (m_handle) {
-        int flag = muted ? 1 : 0;
-        mpv().setPropertyAsync(m_handle.get(), 0, "mute", MPV_FORMAT_FLAG, &flag);
-    }
+    sendSetting(Observed::Muted);
     signalChange();
 }
 
 void Engine::setSpeed(double speed)
 {
     m_tracker.speedSet(qBound(kMinimumSpeed, speed, kMaximumSpeed));
-    if (m_handle) {
-        double value = state().speed;
-        mpv().setPropertyAsync(m_handle.get(), 0, "speed", MPV_FORMAT_DOUBLE, &value);
-    }
+    sendSetting(Observed::Speed);
     signalChange();
 }
 
 void Engine::setFitToArea(bool enlarge)
 {
+    m_fitToArea = enlarge;
     if (!m_handle)
         return;
     // In the window a video is never shown larger than it is; full screen
     // fills the screen, aspect kept.
     const char *value = enlarge ? "no" : "downscale-big";
-    mpv().setPropertyAsync(m_handle.get(), 0, "video-unscaled", MPV_FORMAT_STRING, &value);
+    mpv().setPropertyAsync(m_handle.get(), commandReply(), "video-unscaled", MPV_FORMAT_STRING,
+                           &value);
 }
 
 void Engine::drainEvents()
 {
+    m_drainPosted = false;
     if (!m_handle)
         return;
     while (true) {
@@ -548,32 +502,24 @@ void Engine::drainEvents()
 void Engine::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const std::size_t index = event.reply_userdata - 1;
-        if (event.reply_userdata > 0 && index < std::size(kObserved)) {
-            const auto &property = *static_cast<const mpv_event_property *>(event.data);
-            if (property.format == MPV_FORMAT_NODE)
-                readAheadFields(property);
-            else if (kObserved[index].id == Observed::SoundOutput)
-                m_tracker.propertyChanged(Observed::SoundOutput, soundOutputOf(property));
-            else
-                m_tracker.propertyChanged(kObserved[index].id, valueOf(property));
-        }
+    case MPV_EVENT_PROPERTY_CHANGE:
+        observedChanged(event.reply_userdata, *static_cast<const mpv_event_property *>(event.data));
         break;
-    }
     case MPV_EVENT_GET_PROPERTY_REPLY:
-        if (const quint64 index = event.reply_userdata & ~kPollReplyTag;
-            (event.reply_userdata & kPollReplyTag) && index < std::size(kPolled)) {
-            const auto &property = *static_cast<const mpv_event_property *>(event.data);
-            m_tracker.propertyChanged(kPolled[index].id,
-                                      event.error < 0 ? std::nullopt : valueOf(property));
-        }
+        handlePropertyReply(event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        handleSettingReply(event);
         break;
     case MPV_EVENT_HOOK:
         planThePicture(static_cast<const mpv_event_hook *>(event.data)->id);
         break;
     case MPV_EVENT_COMMAND_REPLY:
         handleCommandReply(event);
+        break;
+    case MPV_EVENT_START_FILE:
+        m_tracker.fileStarted(
+            static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id);
         break;
     case MPV_EVENT_FILE_LOADED:
         m_tracker.fileLoaded(m_clock.elapsed());
@@ -586,31 +532,135 @@ void Engine::handleEvent(const mpv_event &event)
     case MPV_EVENT_LOG_MESSAGE:
         noteLogMessage(event);
         break;
+    case MPV_EVENT_QUEUE_OVERFLOW:
+        // Reports were lost: the state is read again rather than guessed.
+        qCWarning(lcPlayer) << "the engine's reports overflowed; reading its state again";
+        readTheStateAgain();
+        break;
+    case MPV_EVENT_SHUTDOWN:
+        // The core is ending (it is never told to while the player lives):
+        // nothing more can play in this player.
+        qCWarning(lcPlayer) << "the playback engine has shut down";
+        mpv().setWakeupCallback(m_handle.get(), nullptr, nullptr);
+        m_waitClock.stop();
+        m_endWatch.stop();
+        m_tracker.abandonLoad();
+        m_tracker.engineUnavailable();
+        m_coreFailed = true;
+        releaseCore(std::move(m_handle));
+        break;
     default:
         break;
     }
     signalChange();
 }
 
+void Engine::observedChanged(quint64 reply, const mpv_event_property &property)
+{
+    const ReplyId id = ReplyId::unpack(reply);
+    const std::size_t index = id.value - 1;
+    if (id.value == 0 || index >= std::size(kObserved))
+        return;
+    // The user's own settings stand until the core has taken the last of
+    // them: a report of an earlier step would undo the steps after it.
+    if (const auto pending = m_settingsInFlight.find(kObserved[index].id);
+        pending != m_settingsInFlight.end() && pending->second > 0)
+        return;
+    if (property.format == MPV_FORMAT_NODE)
+        readAheadFields(property);
+    else if (kObserved[index].id == Observed::SoundOutput)
+        m_tracker.propertyChanged(Observed::SoundOutput, soundOutputOf(property));
+    else
+        m_tracker.propertyChanged(kObserved[index].id, valueOf(property));
+}
+
+void Engine::readTheStateAgain()
+{
+    for (std::size_t i = 0; i < std::size(kObserved); ++i)
+        mpv().getPropertyAsync(m_handle.get(), ReplyId{ReplyKind::Reread, i + 1}.pack(),
+                               kObserved[i].name, kObserved[i].format);
+}
+
+void Engine::handlePropertyReply(const mpv_event &event)
+{
+    const ReplyId id = ReplyId::unpack(event.reply_userdata);
+    const auto &property = *static_cast<const mpv_event_property *>(event.data);
+    switch (id.kind) {
+    case ReplyKind::Poll:
+        if (id.value < std::size(kPolled))
+            m_tracker.propertyChanged(kPolled[id.value].id,
+                                      event.error < 0 ? std::nullopt : valueOf(property));
+        break;
+    case ReplyKind::Tracks:
+        planFromTracks(id.value,
+                       event.error < 0 ? nullptr : static_cast<const mpv_node *>(property.data));
+        break;
+    case ReplyKind::Reread:
+        if (event.error >= 0)
+            observedChanged(ReplyId{ReplyKind::Observed, id.value}.pack(), property);
+        break;
+    default:
+        break;
+    }
+}
+
+void Engine::handleSettingReply(const mpv_event &event)
+{
+    const ReplyId id = ReplyId::unpack(event.reply_userdata);
+    if (event.error < 0)
+        qCWarning(lcPlayer) << "a setting was refused:" << mpv().errorString(event.error);
+    if (id.kind == ReplyKind::Setting) {
+        const auto pending = m_settingsInFlight.find(Observed(id.value));
+        if (pending != m_settingsInFlight.end() && pending->second > 0)
+            --pending->second;
+    }
+    if (id.kind == ReplyKind::Planned && m_hookOpen && id.value == m_hook && --m_hookSettings == 0)
+        continueTheHook();
+}
+
 void Engine::planThePicture(quint64 hook)
 {
-    mpv_handle *core = m_handle.get();
-    const VideoTrack track = firstVideoTrack(core).value_or(VideoTrack{});
+    // The core waits in its hook until told to go on; the tracks are asked
+    // for, and the hook goes on once the plan's settings are taken.
+    m_hook = hook;
+    m_hookOpen = true;
+    mpv().getPropertyAsync(m_handle.get(), ReplyId{ReplyKind::Tracks, hook}.pack(), "track-list",
+                           MPV_FORMAT_NODE);
+}
+
+void Engine::planFromTracks(quint64 hook, const mpv_node *tracks)
+{
+    if (!m_hookOpen || hook != m_hook)
+        return;
+    const VideoTrack track = firstVideoTrack(tracks).value_or(VideoTrack{});
     const PicturePlan plan = planPicture(track);
     // File-local: the next file starts again from the defaults.
-    if (!plan.filters.isEmpty() &&
-        mpv().setPropertyString(core, "file-local-options/vf", plan.filters.constData()) < 0)
-        qCWarning(lcPlayer) << "cannot turn or place the picture of" << m_opened;
-    if (plan.decoderThreads > 0) {
-        const QByteArray threads = QByteArray::number(plan.decoderThreads);
-        mpv().setPropertyString(core, "file-local-options/vd-lavc-threads", threads.constData());
-    }
+    std::vector<std::pair<const char *, QByteArray>> settings;
+    if (!plan.filters.isEmpty())
+        settings.emplace_back("file-local-options/vf", plan.filters);
+    if (plan.decoderThreads > 0)
+        settings.emplace_back("file-local-options/vd-lavc-threads",
+                              QByteArray::number(plan.decoderThreads));
     if (!plan.shown) {
         qCInfo(lcPlayer) << "not decoding the picture of" << m_opened << track.size;
-        mpv().setPropertyString(core, "file-local-options/vid", "no");
+        settings.emplace_back("file-local-options/vid", QByteArrayLiteral("no"));
         m_tracker.pictureRefused(track.size);
     }
-    mpv().hookContinue(core, hook);
+    m_hookSettings = int(settings.size());
+    for (const auto &[name, value] : settings) {
+        const char *text = value.constData();
+        mpv().setPropertyAsync(m_handle.get(), ReplyId{ReplyKind::Planned, hook}.pack(), name,
+                               MPV_FORMAT_STRING, &text);
+    }
+    if (settings.empty())
+        continueTheHook();
+}
+
+void Engine::continueTheHook()
+{
+    // Going on takes the core's lock: never on the thread that draws.
+    runOnClientThread([core = m_handle, hook = m_hook] { mpv().hookContinue(core.get(), hook); });
+    m_hookOpen = false;
 }
 
 void Engine::readAheadFields(const mpv_event_property &property)
@@ -635,7 +685,14 @@ void Engine::readAheadFields(const mpv_event_property &property)
 
 void Engine::handleCommandReply(const mpv_event &event)
 {
-    if (!(event.reply_userdata & kLoadReplyTag))
+    const ReplyId id = ReplyId::unpack(event.reply_userdata);
+    if (id.kind == ReplyKind::Stop) {
+        m_tracker.stopReplied(id.value);
+        return;
+    }
+    if (event.error < 0 && id.kind == ReplyKind::Command)
+        qCWarning(lcPlayer) << "a command failed:" << mpv().errorString(event.error);
+    if (id.kind != ReplyKind::Load)
         return;
     const auto *reply = static_cast<const mpv_event_command *>(event.data);
     const bool accepted = event.error >= 0 && reply->result.format == MPV_FORMAT_NODE_MAP;
@@ -649,7 +706,7 @@ void Engine::handleCommandReply(const mpv_event &event)
             }
         }
     }
-    m_tracker.loadReplied(event.reply_userdata & ~kLoadReplyTag, accepted, entry);
+    m_tracker.loadReplied(id.value, accepted, entry);
 }
 
 void Engine::handleEndOfFile(const mpv_event &event)

@@ -14,9 +14,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
+#include <map>
 
 struct mpv_event;
 struct mpv_event_property;
+struct mpv_node;
 
 namespace player {
 
@@ -25,15 +28,17 @@ class Engine : public QObject
     Q_OBJECT
 
 public:
-    // Cheap: the mpv core is made by start(), or by the first open().
+    // Cheap: the mpv core is made by start(), or by the first open(), on
+    // the client thread; coreReady() tells when it is there.
     explicit Engine(QObject *parent = nullptr);
     ~Engine() override;
 
-    // Makes the mpv core, once; returns whether it runs. Settings given
-    // before (volume, mute, speed) are handed to it.
+    // Starts making the mpv core, once; returns false when it is known that
+    // none can run. Settings given before (volume, mute, speed) are handed
+    // to it. A location opened meanwhile waits for it.
     bool start();
     bool hasStarted() const { return m_started; }
-    // False before start() and when the core could not be created or
+    // False until the core is there, and when it could not be created or
     // initialised; the engine then plays nothing and its status says so.
     bool isValid() const { return m_handle != nullptr; }
     MpvHandle handle() const { return m_handle; }
@@ -44,6 +49,9 @@ public:
     // without one, the location's file name does.
     void open(const QString &location, const QString &title = {});
     void setRenderReady();
+    // The video surface lost its render context (its GL context went): the
+    // core stops showing the picture until the surface is ready again.
+    void setRenderLost();
     // The video surface cannot draw: what is opening fails at once, and
     // so will every later choice, as the player's own fault.
     void setRenderFailed();
@@ -83,21 +91,38 @@ public:
 signals:
     // The state changed; position changes come a few times a second.
     void stateChanged(const player::PlaybackState &state);
+    // The core exists from now on (handle()): a video surface can draw it.
+    void coreReady();
 
 private:
-    bool initialise();
+    void coreMade(MpvHandle core);
+    // Called on mpv's threads when events wait.
+    void wake();
     void applySettings();
+    // Hands the state's volume, mute or speed to the core.
+    void sendSetting(Observed setting);
     void sendOpen(const QString &location);
-    void command(std::initializer_list<const char *> args);
+    // The reply number of a command whose failure is only logged.
+    static quint64 commandReply();
+    // `reply` 0 for commandReply().
+    void command(std::initializer_list<const char *> args, quint64 reply = 0);
     void setPaused(bool paused);
     void drainEvents();
     void handleEvent(const mpv_event &event);
+    void observedChanged(quint64 reply, const mpv_event_property &property);
+    void handlePropertyReply(const mpv_event &event);
+    void handleSettingReply(const mpv_event &event);
     void handleCommandReply(const mpv_event &event);
+    // Reports were lost: every observed property is asked for again.
+    void readTheStateAgain();
     // The parts of the read-ahead's state the tracker judges by.
     void readAheadFields(const mpv_event_property &property);
     // A file's tracks are known and nothing is decoded yet: the picture is
     // turned, padded or left out as its track needs, then the core goes on.
+    // Each step waits for the reply of the one before, never for the core.
     void planThePicture(quint64 hook);
+    void planFromTracks(quint64 hook, const mpv_node *tracks);
+    void continueTheHook();
     void handleEndOfFile(const mpv_event &event);
     void noteLogMessage(const mpv_event &event);
     void nameFault(Fault fault);
@@ -110,7 +135,18 @@ private:
 
     MpvHandle m_handle;
     bool m_started = false;
+    bool m_coreFailed = false;
     bool m_renderReady = false;
+    bool m_renderLost = false;
+    bool m_fitToArea = false;
+    // A drain of the events is on its way to the GUI thread.
+    std::atomic<bool> m_drainPosted{false};
+    // The hook the core waits in, and how many of its settings await replies.
+    quint64 m_hook = 0;
+    bool m_hookOpen = false;
+    int m_hookSettings = 0;
+    // The user's settings sent and not yet taken by the core, per setting.
+    std::map<Observed, int> m_settingsInFlight;
     bool m_renderFailed = false;
     QString m_pending;
     QString m_opened;

@@ -161,8 +161,13 @@ void GlVideoSurface::initialiseRender()
     if (!m_render)
         return;
     // The GL context goes away with the top-level window; the render context must go first.
-    m_contextGone = connect(m_canvas->context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                            &GlVideoSurface::freeRenderContext, Qt::DirectConnection);
+    m_contextGone = connect(
+        m_canvas->context(), &QOpenGLContext::aboutToBeDestroyed, this,
+        [this] {
+            freeRenderContext();
+            emit renderLost();
+        },
+        Qt::DirectConnection);
     watchTheWindow();
     emit renderReady();
 }

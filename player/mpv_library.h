@@ -24,10 +24,7 @@ struct MpvLibrary
     decltype(&::mpv_wait_event) waitEvent;
     decltype(&::mpv_command_async) commandAsync;
     decltype(&::mpv_set_property_async) setPropertyAsync;
-    decltype(&::mpv_set_property_string) setPropertyString;
-    decltype(&::mpv_get_property) getProperty;
     decltype(&::mpv_get_property_async) getPropertyAsync;
-    decltype(&::mpv_free_node_contents) freeNodeContents;
     decltype(&::mpv_hook_add) hookAdd;
     decltype(&::mpv_hook_continue) hookContinue;
     decltype(&::mpv_error_string) errorString;
@@ -53,7 +50,10 @@ void preloadMpvLibrary();
 // user's. glibc's setlocale() is not safe beside threads that use the
 // locale, so the process sets the numeric locale once, on the GUI thread,
 // before libmpv is loaded or any player runs: at start-up, and at the latest
-// when the first player is made. Later calls do nothing.
+// when the first player is made. Later calls do nothing. The thread that
+// calls it first is the windows' thread, which draws the video: with
+// TAFSIR_MPV_THREAD_CHECK set in the environment, a call of the table that
+// waits on a core ends the process there (a check run across the tests).
 void prepareProcessForMpv();
 
 // The loaded library, for code that holds an mpv handle (which exists only

@@ -45,6 +45,7 @@ PlayerWidget::PlayerWidget(QWidget *parent) : QWidget(parent)
     // the first URL.
     m_engine = new Engine(this);
     connect(m_engine, &Engine::stateChanged, this, &PlayerWidget::showState);
+    connect(m_engine, &Engine::coreReady, this, &PlayerWidget::ensureSurface);
     // Opaque: what lies under the player (a window's picture) is not painted
     // again with every video frame.
     setAutoFillBackground(true);
@@ -79,9 +80,9 @@ PlayerWidget::PlayerWidget(QWidget *parent) : QWidget(parent)
 
 PlayerWidget::~PlayerWidget()
 {
-    // Teardown order: the render context (inside the surface, freed with its
-    // GL context current) before the engine; the core itself goes with the
-    // last of the two.
+    // Teardown order: the render context (inside the surface) before the
+    // engine; the core itself goes with the last of the two, on a thread of
+    // its own.
     delete m_surface;
     m_surface = nullptr;
     delete m_engine;
@@ -119,9 +120,8 @@ void PlayerWidget::setUrl(const QString &url)
 {
     m_url = url;
     emit urlChanged(m_url);
-    if (!m_engine->start()) // the core, on the first URL
+    if (!m_engine->start()) // the core, on the first URL; the surface once it is there
         return;
-    ensureSurface();
     m_card->setTitle(m_title);
     m_engine->open(m_url, m_title);
 }
@@ -200,6 +200,7 @@ void PlayerWidget::ensureSurface()
     m_surface->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_surface->setFocusProxy(this);
     connect(m_surface, &VideoSurface::renderReady, m_engine, &Engine::setRenderReady);
+    connect(m_surface, &VideoSurface::renderLost, m_engine, &Engine::setRenderLost);
     connect(m_surface, &VideoSurface::renderFailed, m_engine, &Engine::setRenderFailed);
     m_videoArea->layout()->addWidget(m_surface);
     // With its size known, the surface sets up drawing as it is shown, so the

@@ -1,5 +1,6 @@
 #include "software_video_surface.h"
 
+#include "core_setup.h"
 #include "logging.h"
 
 #include <QMetaObject>
@@ -50,9 +51,10 @@ SoftwareVideoSurface::~SoftwareVideoSurface()
 {
     if (!m_render)
         return;
-    // The render context goes before the core does.
+    // The render context goes before the core does, both off this thread:
+    // freeing it waits for the core to let go of its video.
     mpv().renderContextSetUpdateCallback(m_render, nullptr, nullptr);
-    mpv().renderContextFree(m_render);
+    releaseCore(m_handle, [render = m_render] { mpv().renderContextFree(render); });
 }
 
 void SoftwareVideoSurface::onRenderUpdate()

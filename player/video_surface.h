@@ -35,6 +35,9 @@ signals:
     void renderReady();
     // No render context can be made: this player can draw nothing.
     void renderFailed();
+    // The render context went with the surface's GL context; renderReady()
+    // follows when a new one is made.
+    void renderLost();
     // A video frame was drawn on screen.
     void framePresented();
 

@@ -123,7 +123,7 @@ void TestStartup::openingAListLoadsTheEngine()
 
     episodes->player()->setUrl(QStringLiteral("http://127.0.0.1:9/nothing.mp4"));
     QVERIFY(episodes->player()->engine()->hasStarted());
-    QVERIFY(episodes->player()->engine()->isValid());
+    QTRY_VERIFY(episodes->player()->engine()->isValid());
 }
 
 void TestStartup::homeWindowWithoutASessionBus_data()

@@ -83,6 +83,11 @@ QDBusMessage MprisClient::call(const QString &method, const QVariantList &argume
     return callAndWait(m_bus, message);
 }
 
+bool MprisClient::send(const QString &method)
+{
+    return m_bus.send(methodCall(playerInterface(), method));
+}
+
 QDBusMessage MprisClient::callRoot(const QString &method)
 {
     return callAndWait(m_bus, methodCall(rootInterface(), method));

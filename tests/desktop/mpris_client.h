@@ -28,6 +28,9 @@ public:
     // A method of org.mpris.MediaPlayer2.Player or, with root, of
     // org.mpris.MediaPlayer2.
     QDBusMessage call(const QString &method, const QVariantList &arguments = {});
+    // Sends the call and returns at once, as a client that does not wait
+    // for the reply before its next call.
+    bool send(const QString &method);
     QDBusMessage callRoot(const QString &method);
     QVariant property(const QString &name) { return propertyOf(playerInterface(), name); }
     QVariant propertyOf(const QString &interface, const QString &name);

@@ -151,6 +151,7 @@ private slots:
     void publishesEveryPlayerThatPlays();
     void rateFollowsTheSpeed();
     void mediaKeysStepAndRaiseTheirWindow();
+    void nextAndStopTogetherStop();
 
     // The application attaches a window's player once it has its engine.
     void applicationAttachesItsPlayers();
@@ -169,12 +170,24 @@ private:
     std::unique_ptr<MprisClient> m_remote;
 };
 
+// As the application does: a player joins the desktop once its core exists,
+// which comes a moment after its first location.
+static void attachOnceCreated(player::PlayerWidget *player)
+{
+    if (player->surface()) {
+        player::attachToDesktop(player);
+        return;
+    }
+    QObject::connect(player, &player::PlayerWidget::engineCreated, player,
+                     [player] { player::attachToDesktop(player); });
+}
+
 bool TestDesktop::startPlaying(Host &host, const QString &clip)
 {
     if (!host.window.isVisible() && !host.show())
         return false;
+    attachOnceCreated(host.player);
     host.player->setUrl(m_server.url(clip));
-    player::attachToDesktop(host.player);
     return QTest::qWaitFor([&host] { return isPlaying(host); }, kStartTimeout);
 }
 
@@ -300,8 +313,9 @@ void TestDesktop::noInhibitionForAudioOnly()
 void TestDesktop::attachedBeforeTheWindowIsShown()
 {
     Host host;
+    attachOnceCreated(host.player);
     host.player->setUrl(m_server.url("clip.mp4"));
-    player::attachToDesktop(host.player);
+    QTRY_VERIFY(host.player->surface());
     QVERIFY(flushApplicationCalls());
     QCOMPARE(m_saver->inhibitCalls(), 0);
 
@@ -670,6 +684,29 @@ void TestDesktop::rateFollowsTheSpeed()
 // Media keys and the desktop's media applet: Next and Previous from the bus
 // step the episodes of the window whose player they name, as its buttons
 // do, and Raise brings that window back as the one visible window.
+// Media keys pressed twice fast: Next and Stop reach the player together,
+// and its core drops the load that Next began before starting it. The
+// player still stops, and is at rest at once for quitting.
+void TestDesktop::nextAndStopTogetherStop()
+{
+    app::Application application;
+    auto *window = qobject_cast<windows::EpisodeWindow *>(
+        application.registry().window(testing::idOf(u"Form39")));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    player::PlayerWidget *player = window->player();
+    for (int round = 0; round < 5; ++round) {
+        player->setUrl(m_server.url("clip.mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(player->engine()->status(), Status::Playing, kStartTimeout);
+        QTRY_VERIFY(m_remote->isPublished());
+        QVERIFY(m_remote->send("Next"));
+        QVERIFY(m_remote->send("Stop"));
+        QTRY_COMPARE_WITH_TIMEOUT(player->engine()->status(), Status::Stopped, 5000);
+        QTRY_VERIFY(player->isAtRest());
+    }
+}
+
 void TestDesktop::mediaKeysStepAndRaiseTheirWindow()
 {
     app::Application application;

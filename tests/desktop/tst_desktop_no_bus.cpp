@@ -55,8 +55,11 @@ int playWithoutBus(int argc, char *argv[])
     for (testing::PlayerHost *host : {&first, &second}) {
         if (!host->show())
             return 1;
-        host->player->setUrl(server.url("clip.mp4"));
-        player::attachToDesktop(host->player);
+        // As the application does, once the player's core exists.
+        player::PlayerWidget *player = host->player;
+        QObject::connect(player, &player::PlayerWidget::engineCreated, player,
+                         [player] { player::attachToDesktop(player); });
+        player->setUrl(server.url("clip.mp4"));
     }
     g_outcome.played =
         QTest::qWaitFor([&] { return first.position() > 1.0 && second.position() > 1.0; }, 20000);

@@ -65,6 +65,7 @@ private slots:
     void untrustedCertificateIsRefused();
     void stallShowsBufferingAndKeepsTheWindowResponsive();
     void fiftyQuickChoicesEndWithTheLast();
+    void aStopRightAfterAChoiceEndsIt();
     void controlBarDrivesTheEngine();
     void volumeAndMute();
     void keysAndWheel();
@@ -250,6 +251,29 @@ void TestPlayback::fiftyQuickChoicesEndWithTheLast()
     QCOMPARE(host.status(), Status::Playing);
     QCOMPARE(host.engine()->state().title, QString("clip.mkv"));
     QCOMPARE(host.engine()->openedLocation(), m_server.url("clip.mkv"));
+}
+
+// A stop that reaches the core together with the choice before it (media
+// keys pressed twice fast) finds a load the core drops without a word: the
+// player still stops, rather than connecting until its deadline.
+void TestPlayback::aStopRightAfterAChoiceEndsIt()
+{
+    PlayerHost &host = *m_host;
+    host.player->setUrl(m_server.url("clip.mp4"));
+    QTRY_VERIFY_WITH_TIMEOUT(host.position() > 0.3, kStartTimeout);
+    // The first round stops a choice that replaces a playing file, the
+    // others one made from rest.
+    for (int round = 0; round < 10; ++round) {
+        host.player->setUrl(m_server.url(round % 2 ? "clip.mkv" : "clip.ogv"));
+        host.player->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(host.status(), Status::Stopped, 5000);
+        QTRY_VERIFY(host.player->isAtRest());
+        QCOMPARE(host.statusLabel(), QString("متوقف"));
+    }
+    // The player goes on: the next choice plays.
+    host.player->setUrl(m_server.url("clip.mp4"));
+    QTRY_VERIFY_WITH_TIMEOUT(host.position() > 0.3, kStartTimeout);
+    QCOMPARE(host.status(), Status::Playing);
 }
 
 void TestPlayback::controlBarDrivesTheEngine()

@@ -213,8 +213,10 @@ void TestStress::thousandQuickChoicesAgainstAFaultyServer()
     // once; the quick choices are watched after that.
     for (windows::EpisodeWindow *w : windows) {
         w->player()->setUrl(m_server.url("clip.mp4"));
-        QVERIFY(w->player()->engine()->isValid());
     }
+    // Each core is made on the client thread, in turn.
+    for (windows::EpisodeWindow *w : windows)
+        QTRY_VERIFY_WITH_TIMEOUT(w->player()->engine()->isValid(), 20000);
     StallWatch watch;
     for (int i = 0; i < 1000; ++i) {
         windows::EpisodeWindow *w = windows[random->bounded(windows.size())];
