@@ -106,15 +106,17 @@ int playApp(const QString &url, double startAt, double seconds, bool fullScreen)
     if (fullScreen)
         player->actions().fullScreen->trigger();
     const QWidget *controls = player->findChild<QWidget *>(QStringLiteral("controlBar"));
-    // The engine exists from the first choice on.
-    player->setUrl(url);
     double begin = -1;
     bool ended = false;
     // Frames drawn over the stretch: a player that draws more than the
-    // file's frames shows it here.
+    // file's frames shows it here. The surface comes with the core, a
+    // moment after the first choice.
     int frames = 0;
-    QObject::connect(player->surface(), &player::VideoSurface::framePresented,
-                     [&] { frames += begin >= 0 ? 1 : 0; });
+    QObject::connect(player, &player::PlayerWidget::engineCreated, [&] {
+        QObject::connect(player->surface(), &player::VideoSurface::framePresented,
+                         [&] { frames += begin >= 0 ? 1 : 0; });
+    });
+    player->setUrl(url);
     PaintTally painted;
     std::map<QString, ThreadUse> threadsAtBegin;
     qApp->installEventFilter(&painted);

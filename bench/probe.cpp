@@ -8,6 +8,7 @@
 #include "common/process_memory.h"
 #include "common/window_names.h"
 #include "media_server.h"
+#include "player/core_setup.h"
 #include "player/engine.h"
 #include "player/player_actions.h"
 #include "player/player_widget.h"
@@ -19,11 +20,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -147,11 +150,14 @@ int firstFrameApp(const QString &first, const QString &later)
     window.show();
     waitFor([&window] { return exposed(&window); });
     int frames = 0;
+    // The surface comes with the core, a moment after the first choice.
+    QObject::connect(player, &player::PlayerWidget::engineCreated, [player, &frames] {
+        QObject::connect(player->surface(), &player::VideoSurface::framePresented,
+                         [&frames] { ++frames; });
+    });
     QElapsedTimer timer;
     timer.start();
     player->setUrl(server.url(first));
-    QObject::connect(player->surface(), &player::VideoSurface::framePresented,
-                     [&frames] { ++frames; });
     if (!waitFor([&frames] { return frames > 0; }))
         return 1;
     figure("first_choice_ms", timer.nsecsElapsed() / 1e6);
@@ -204,6 +210,98 @@ int exitApp(int playing)
     return QApplication::exec();
 }
 
+// The windows' thread's own count of context switches: each is a wake-up.
+long long windowsThreadSwitches()
+{
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    long long switches = 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.endsWith("ctxt_switches") || line.contains("ctxt_switches:"))
+            switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return switches;
+}
+
+// Measures, with `playing` episode windows playing a 1280x720 clip, how
+// often the windows' thread wakes per second of playback and player, then
+// the longest gap of its event loop while the last window takes 50
+// choices, each until its first picture: the stall a user would feel as a
+// frozen window.
+int stallApp(int playing, const QString &mediaDir)
+{
+    app::prepareQtApplication();
+    app::Application application;
+    app::WindowRegistry &registry = application.registry();
+    MediaServer server;
+    server.start(mediaDir);
+    QMainWindow *previous = nullptr;
+    player::PlayerWidget *last = nullptr;
+    int frames = 0;
+    for (int i = 0; i < playing; ++i) {
+        auto *episode = qobject_cast<windows::EpisodeWindow *>(
+            registry.window(testing::idOf(kEpisodeWindows[i])));
+        if (previous)
+            previous->hide();
+        episode->show();
+        waitFor([episode] { return exposed(episode); });
+        player::PlayerWidget *p = episode->player();
+        QObject::connect(p, &player::PlayerWidget::engineCreated, [p, &frames] {
+            QObject::connect(p->surface(), &player::VideoSurface::framePresented,
+                             [&frames] { ++frames; });
+        });
+        p->setUrl(server.url("clip1280.mp4"));
+        if (!waitFor([p] { return p->engine()->position() > 0.5; }))
+            return 1;
+        previous = episode;
+        last = p;
+    }
+
+    // Wake-ups over a stretch of plain playback, nothing else running.
+    const long long switchesBefore = windowsThreadSwitches();
+    QElapsedTimer stretch;
+    stretch.start();
+    waitFor([&stretch] { return stretch.elapsed() >= 5000; }, 10000);
+    const double seconds = stretch.nsecsElapsed() / 1e9;
+    figure("wakeups_per_second_per_player",
+           double(windowsThreadSwitches() - switchesBefore) / seconds / playing);
+
+    // The event loop's gaps, seen by a timer that fires as often as it can.
+    double longestGapMs = 0;
+    double lastTickMs = monotonicMs();
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double now = monotonicMs();
+        longestGapMs = qMax(longestGapMs, now - lastTickMs);
+        lastTickMs = now;
+    });
+    const QStringList clips{"clip640.mp4", "clip1280.mp4"};
+    std::vector<double> gaps;
+    for (int choice = 0; choice < 50; ++choice) {
+        const QString clip = clips[choice % clips.size()];
+        lastTickMs = monotonicMs();
+        longestGapMs = 0;
+        ticker.start();
+        frames = 0;
+        last->setUrl(server.url(clip));
+        const bool shown = waitFor([&] {
+            const player::PlaybackState &state = last->engine()->state();
+            return state.title == clip && state.position > 0.2 && frames > 0;
+        });
+        ticker.stop();
+        if (!shown)
+            return 1;
+        gaps.push_back(longestGapMs);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    figure("choice_gap_median_ms", gaps[gaps.size() / 2]);
+    figure("choice_gap_worst_ms", gaps.back());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -221,8 +319,14 @@ int main(int argc, char *argv[])
         return memoryBare();
     if (mode == "first-frame-app")
         return firstFrameApp(args.value(2), args.value(3));
-    if (mode == "exit-app")
-        return exitApp(args.value(2, QStringLiteral("8")).toInt());
+    if (mode == "stall-app")
+        return stallApp(args.value(2, QStringLiteral("1")).toInt(), args.value(3));
+    if (mode == "exit-app") {
+        // As the application ends: the windows go, then their cores.
+        const int status = exitApp(args.value(2, QStringLiteral("8")).toInt());
+        player::finishReleasingCores();
+        return status;
+    }
     std::fprintf(stderr, "unknown mode\n");
     return 2;
 }

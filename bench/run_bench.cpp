@@ -341,7 +341,7 @@ int main(int argc, char *argv[])
         QFileInfo(QCoreApplication::applicationDirPath() + "/tafsir-probe-mpv").absoluteFilePath();
     const int runs = 5;
     // One part alone when named: startup, switching, player-memory, memory,
-    // first-frame, cpu (or its first row alone, cpu-window) or quit.
+    // first-frame, cpu (or its first row alone, cpu-window), stall or quit.
     const QString only = app.arguments().value(1);
     const auto part = [&only](const char *name) {
         return only.isEmpty() || only == name;
@@ -406,6 +406,30 @@ int main(int argc, char *argv[])
 
     if (part("cpu") || only == "cpu-window")
         cpuRows(QStandardPaths::findExecutable("mpv"), only == "cpu-window");
+
+    if (part("stall")) {
+        // The windows' thread at a choice, with others playing behind it.
+        for (const int playing : {1, 4}) {
+            std::vector<double> worst, medians, wakeups;
+            // Three rounds: each is fifty choices already.
+            for (int i = 0; i < 3; ++i) {
+                const Run r = runProbe(
+                    {"stall-app", QString::number(playing), QStringLiteral(BENCH_MEDIA_DIR)});
+                worst.push_back(r.figures.at("choice_gap_worst_ms"));
+                medians.push_back(r.figures.at("choice_gap_median_ms"));
+                wakeups.push_back(r.figures.at("wakeups_per_second_per_player"));
+                std::printf("    round %d, %d playing: longest gap of 50 choices %.1f ms "
+                            "(median choice %.1f ms); %.1f wake-ups/s per player\n",
+                            i + 1, playing, worst.back(), medians.back(), wakeups.back());
+            }
+            const QByteArray count = QByteArray::number(playing);
+            row(("windows' thread, longest stall at a choice, " + count + " playing").constData(),
+                median(worst), 0, "ms", "");
+            row(("windows' thread wake-ups per second per player, " + count + " playing")
+                    .constData(),
+                median(wakeups), 0, "/s", "");
+        }
+    }
 
     for (const int playing : {8, 30}) {
         if (!part("quit"))
