@@ -3,7 +3,7 @@
 #include "links/link_opener.h"
 #include "links/link_table.h"
 #include "logging.h"
-#include "player/sound_outputs.h"
+#include "player/mpv/sound_outputs.h"
 #include "resources/layouts/hub_layouts.h"
 #include "resources/layouts/text.h"
 #include "windows/form_window.h"

@@ -3,8 +3,8 @@
 #include "font_warm_up.h"
 #include "no_display.h"
 #include "platform_choice.h"
-#include "player/core_setup.h"
-#include "player/sound_outputs.h"
+#include "player/mpv/core_setup.h"
+#include "player/mpv/sound_outputs.h"
 #include "user_language.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "quitting.h"
 
 #include "logging.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "logging.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 #include "resources/layouts/episode_layouts.h"
 #include "resources/layouts/hub_layouts.h"
 #include "windows/episode/episode_window.h"

@@ -8,9 +8,9 @@
 
 #include "app/application.h"
 #include "player/engine.h"
-#include "player/player_actions.h"
-#include "player/player_widget.h"
-#include "player/video_surface.h"
+#include "player/surfaces/video_surface.h"
+#include "player/widgets/player_actions.h"
+#include "player/widgets/player_widget.h"
 #include "probe_support.h"
 #include "windows/episode/episode_window.h"
 

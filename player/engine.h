@@ -1,27 +1,27 @@
 #pragma once
 
-// The playback engine of one player: it alone owns the mpv core, sets its
-// options and sends it commands. Its events, which arrive on mpv's threads,
-// are taken on the GUI thread and handed to the playback tracker, whose
-// state the engine signals.
+// The playback engine of one player: it runs playback over the core's
+// reports. The core is spoken to through its client (player/mpv), whose
+// plain reports the engine hands to the playback tracker, whose state it
+// signals; the engine keeps the clocks (the opening's deadline, the end
+// watch, the sound server's return), asks a failed location why, and holds
+// a choice until the core and its video surface are there.
 
 #include "fault_probe.h"
-#include "mpv_handle.h"
-#include "playback_state.h"
-#include "playback_tracker.h"
+#include "player/model/playback_state.h"
+#include "player/model/playback_tracker.h"
+#include "player/mpv/core_reports.h"
+#include "player/mpv/mpv_handle.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <atomic>
-#include <map>
-
-struct mpv_event;
-struct mpv_event_property;
-struct mpv_node;
+#include <memory>
 
 namespace player {
+
+class CoreClient;
 
 class Engine : public QObject
 {
@@ -40,8 +40,8 @@ public:
     bool hasStarted() const { return m_started; }
     // False until the core is there, and when it could not be created or
     // initialised; the engine then plays nothing and its status says so.
-    bool isValid() const { return m_handle != nullptr; }
-    MpvHandle handle() const { return m_handle; }
+    bool isValid() const;
+    MpvHandle handle() const;
 
     // Opens the location and plays it, replacing whatever was playing. mpv
     // can open nothing before a render context exists, so a location given
@@ -79,7 +79,7 @@ public:
     bool isPlaying() const { return status() == Status::Playing; }
     // No file is open or opening: the core has let go of its video and
     // sound outputs, so it can be torn down at once.
-    bool isAtRest() const { return !m_handle || m_tracker.isAtRest(); }
+    bool isAtRest() const { return !isValid() || m_tracker.isAtRest(); }
     // The location handed to mpv last, as mpv received it.
     QString openedLocation() const { return m_opened; }
 
@@ -96,35 +96,11 @@ signals:
 
 private:
     void coreMade(MpvHandle core);
-    // Called on mpv's threads when events wait.
-    void wake();
     void applySettings();
-    // Hands the state's volume, mute or speed to the core.
-    void sendSetting(Observed setting);
     void sendOpen(const QString &location);
-    // The reply number of a command whose failure is only logged.
-    static quint64 commandReply();
-    // `reply` 0 for commandReply().
-    void command(std::initializer_list<const char *> args, quint64 reply = 0);
     void setPaused(bool paused);
-    void drainEvents();
-    void handleEvent(const mpv_event &event);
-    void observedChanged(quint64 reply, const mpv_event_property &property);
-    void handlePropertyReply(const mpv_event &event);
-    void handleSettingReply(const mpv_event &event);
-    void handleCommandReply(const mpv_event &event);
-    // Reports were lost: every observed property is asked for again.
-    void readTheStateAgain();
-    // The parts of the read-ahead's state the tracker judges by.
-    void readAheadFields(const mpv_event_property &property);
-    // A file's tracks are known and nothing is decoded yet: the picture is
-    // turned, padded or left out as its track needs, then the core goes on.
-    // Each step waits for the reply of the one before, never for the core.
-    void planThePicture(quint64 hook);
-    void planFromTracks(quint64 hook, const mpv_node *tracks);
-    void continueTheHook();
-    void handleEndOfFile(const mpv_event &event);
-    void noteLogMessage(const mpv_event &event);
+    void take(const Report &report);
+    void handleEndOfFile(const Report &report);
     void nameFault(Fault fault);
     // Signals the tracker's state where it changed, and keeps looking for a
     // lost sound server while a file runs.
@@ -133,21 +109,13 @@ private:
     void watchForTheEnd();
     void abandonLoad();
 
-    MpvHandle m_handle;
+    std::unique_ptr<CoreClient> m_client;
     bool m_started = false;
     bool m_coreFailed = false;
     bool m_renderReady = false;
+    bool m_renderFailed = false;
     bool m_renderLost = false;
     bool m_fitToArea = false;
-    // A drain of the events is on its way to the GUI thread.
-    std::atomic<bool> m_drainPosted{false};
-    // The hook the core waits in, and how many of its settings await replies.
-    quint64 m_hook = 0;
-    bool m_hookOpen = false;
-    int m_hookSettings = 0;
-    // The user's settings sent and not yet taken by the core, per setting.
-    std::map<Observed, int> m_settingsInFlight;
-    bool m_renderFailed = false;
     QString m_pending;
     QString m_opened;
     PlaybackTracker m_tracker;

@@ -6,7 +6,7 @@
 // only that loading failed; the log lines that would say why are
 // process-wide and reach one core, whichever stream they concern.
 
-#include "playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QObject>
 #include <memory>

@@ -6,7 +6,7 @@
 // lives in a module of its own, loaded when a location first fails, not as
 // the program starts. Both sides build against this header alone.
 
-#include "playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QString>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "logging.h"
 #include "mpris_service.h"
 #include "player/engine.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 #include "player_watch.h"
 #include "screensaver_inhibitor.h"
 

@@ -1,7 +1,7 @@
 #include "mpris_properties.h"
 
 #include "player/engine.h"
-#include "player/playback_rules.h"
+#include "player/model/playback_rules.h"
 
 #include <QtMath>
 

@@ -4,7 +4,7 @@
 // state: the names the service goes by and the values of the properties of
 // org.mpris.MediaPlayer2.Player. Times on the bus are in microseconds.
 
-#include "player/playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QDBusObjectPath>
 #include <QString>

@@ -3,9 +3,9 @@
 #include "logging.h"
 #include "mpris_adaptors.h"
 #include "player/engine.h"
-#include "player/playback_rules.h"
-#include "player/player_actions.h"
-#include "player/player_widget.h"
+#include "player/model/playback_rules.h"
+#include "player/widgets/player_actions.h"
+#include "player/widgets/player_widget.h"
 
 #include <QAction>
 #include <QCoreApplication>

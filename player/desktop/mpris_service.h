@@ -9,7 +9,7 @@
 // is requested and released with asynchronous calls.
 
 #include "mpris_properties.h"
-#include "player/playback_state.h"
+#include "player/model/playback_state.h"
 #include "position_jumps.h"
 
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #include "player_watch.h"
 
 #include "player/engine.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 
 #include <QEvent>
 #include <QWindow>

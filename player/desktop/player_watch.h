@@ -4,7 +4,7 @@
 // top-level window it sits in, which may change when the player is moved to
 // another window. It only observes; it never drives the player.
 
-#include "player/playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // it met: the HTTP status, Qt's network error, the TLS errors. Pure
 // functions, so that each answer can be checked by a table.
 
-#include "player/playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QList>
 #include <QNetworkReply>

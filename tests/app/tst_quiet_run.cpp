@@ -13,7 +13,7 @@
 #include "common/runtime_folder.h"
 #include "media_server.h"
 #include "player/engine.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 #include "sound_server.h"
 #include "windows/episode/episode_window.h"
 

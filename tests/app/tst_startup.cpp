@@ -11,7 +11,7 @@
 #include "common/window_names.h"
 #include "common/x11_windows.h"
 #include "player/engine.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 #include "windows/episode/episode_list.h"
 #include "windows/episode/episode_window.h"
 

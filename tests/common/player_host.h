@@ -4,7 +4,7 @@
 // for tests of the player on its own.
 
 #include "player/engine.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 
 #include <QLabel>
 #include <QTest>

@@ -13,7 +13,7 @@
 #include "mpris_client.h"
 #include "player/desktop/desktop_session.h"
 #include "player/engine.h"
-#include "player/player_actions.h"
+#include "player/widgets/player_actions.h"
 #include "private_bus.h"
 #include "windows/episode/episode_list.h"
 #include "windows/episode/episode_window.h"

@@ -10,7 +10,7 @@
 #include "app/application.h"
 #include "link_test_support.h"
 #include "links/link_opener.h"
-#include "player/sound_outputs.h"
+#include "player/mpv/sound_outputs.h"
 
 #include <QFile>
 #include <QLoggingCategory>

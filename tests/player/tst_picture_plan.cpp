@@ -2,7 +2,7 @@
 // upright, padded when too thin to place, left out when too large, decoded
 // on one thread when small.
 
-#include "player/picture_plan.h"
+#include "player/model/picture_plan.h"
 
 #include <QTest>
 

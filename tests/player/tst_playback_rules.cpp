@@ -1,7 +1,7 @@
 // What a player can do in each state, as the engine, the buttons, the status
 // line and the desktop's remote controls ask it: one table of every state.
 
-#include "player/playback_rules.h"
+#include "player/model/playback_rules.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // sequences of reports, user requests and clock readings in, the status,
 // fault, position and length the user is shown out.
 
-#include "player/playback_tracker.h"
+#include "player/model/playback_tracker.h"
 
 #include <QTest>
 #include <functional>

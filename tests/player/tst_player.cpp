@@ -7,9 +7,9 @@
 #include "common/window_names.h"
 #include "media_server.h"
 #include "player/engine.h"
-#include "player/player_widget.h"
-#include "player/status_text.h"
-#include "player/video_surface.h"
+#include "player/model/status_text.h"
+#include "player/surfaces/video_surface.h"
+#include "player/widgets/player_widget.h"
 #include "windows/episode/episode_window.h"
 
 #include <QApplication>

@@ -7,10 +7,10 @@
 #include "common/engine_property.h"
 #include "common/player_host.h"
 #include "media_server.h"
-#include "player/control_bar.h"
-#include "player/player_actions.h"
-#include "player/status_text.h"
+#include "player/model/status_text.h"
 #include "player/translation.h"
+#include "player/widgets/control_bar.h"
+#include "player/widgets/player_actions.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -8,7 +8,7 @@
 
 #include "common/player_host.h"
 #include "media_server.h"
-#include "player/sound_outputs.h"
+#include "player/mpv/sound_outputs.h"
 #include "player/translation.h"
 #include "sound_server.h"
 

@@ -1,7 +1,7 @@
 // The sound outputs a core tries: only those that can work on the machine,
 // so that none writes its failure to the terminal.
 
-#include "player/sound_outputs.h"
+#include "player/mpv/sound_outputs.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // machine's GPU and what a GL context reports; and that the GL context is
 // made only when it decides.
 
-#include "player/surface_choice.h"
+#include "player/surfaces/surface_choice.h"
 
 #include <QTest>
 

@@ -8,12 +8,12 @@
 #include "common/player_host.h"
 #include "common/screen_pictures.h"
 #include "media_server.h"
-#include "player/audio_card.h"
 #include "player/engine.h"
-#include "player/player_widget.h"
-#include "player/status_text.h"
+#include "player/model/status_text.h"
+#include "player/surfaces/video_surface.h"
 #include "player/translation.h"
-#include "player/video_surface.h"
+#include "player/widgets/audio_card.h"
+#include "player/widgets/player_widget.h"
 
 #include <QDir>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "common/window_names.h"
 #include "media_server.h"
 #include "player/engine.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 #include "resources/layouts/navigation.h"
 #include "resources/layouts/text.h"
 #include "windows/episode/episode_list.h"

@@ -5,7 +5,7 @@
 #include "app/application.h"
 #include "common/image_checks.h"
 #include "common/window_names.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 #include "resources/layouts/episode_layouts.h"
 #include "resources/layouts/hub_layouts.h"
 #include "resources/layouts/text.h"

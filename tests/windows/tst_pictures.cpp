@@ -6,7 +6,7 @@
 
 #include "app/application.h"
 #include "common/window_names.h"
-#include "player/player_widget.h"
+#include "player/widgets/player_widget.h"
 #include "resources/pictures/picture_files.h"
 #include "windows/episode/episode_list.h"
 #include "windows/form_window.h"

@@ -5,9 +5,9 @@
 
 #include "app/application.h"
 #include "common/window_names.h"
-#include "player/control_bar.h"
-#include "player/player_widget.h"
-#include "player/status_text.h"
+#include "player/model/status_text.h"
+#include "player/widgets/control_bar.h"
+#include "player/widgets/player_widget.h"
 #include "windows/episode/episode_list.h"
 #include "windows/episode/episode_window.h"
 #include "windows/window_frame.h"

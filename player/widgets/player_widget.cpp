@@ -2,13 +2,13 @@
 
 #include "audio_card.h"
 #include "control_bar.h"
-#include "engine.h"
-#include "logging.h"
-#include "mpv_library.h"
-#include "playback_rules.h"
+#include "player/engine.h"
+#include "player/logging.h"
+#include "player/model/playback_rules.h"
+#include "player/mpv/mpv_library.h"
+#include "player/surfaces/video_surface.h"
 #include "player_actions.h"
 #include "player_keys.h"
-#include "video_surface.h"
 
 #include <QAction>
 #include <QApplication>

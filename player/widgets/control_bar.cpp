@@ -1,8 +1,8 @@
 #include "control_bar.h"
 
+#include "player/model/status_text.h"
 #include "player_actions.h"
 #include "spoken_slider.h"
-#include "status_text.h"
 #include "toolkit/process_style.h"
 
 #include <QAction>

@@ -79,7 +79,7 @@ bool configure(mpv_handle *core, const QByteArray &certificateBundle)
 {
     for (const Option &option : kOptions) {
         if (mpv().setOptionString(core, option.name, option.value) < 0)
-            qCWarning(lcPlayer) << "engine option refused:" << option.name << option.value;
+            qCWarning(lcMpv) << "engine option refused:" << option.name << option.value;
     }
     // Sound goes to the desktop's sound server or to ALSA, never through
     // SDL or JACK: SDL's audio is one per process, and libjack's message
@@ -90,7 +90,7 @@ bool configure(mpv_handle *core, const QByteArray &certificateBundle)
     mpv().setOptionString(core, "ao", soundOutputs(soundSystemHere()).constData());
     mpv().setOptionString(core, "tls-ca-file", certificateBundle.constData());
     if (const int error = mpv().initialize(core); error < 0) {
-        qCWarning(lcPlayer) << "cannot start the playback engine:" << mpv().errorString(error);
+        qCWarning(lcMpv) << "cannot start the playback engine:" << mpv().errorString(error);
         return false;
     }
     // For the debug log only: ffmpeg's messages are process-wide, and mpv
@@ -163,8 +163,8 @@ MpvHandle makeConfiguredCore(const QByteArray &certificateBundle)
     // never here, where other players' threads may be reading it.
     MpvHandle core = makeMpvHandle();
     if (!core) {
-        qCWarning(lcPlayer) << "cannot create the playback engine; numeric locale:"
-                            << std::setlocale(LC_NUMERIC, nullptr);
+        qCWarning(lcMpv) << "cannot create the playback engine; numeric locale:"
+                         << std::setlocale(LC_NUMERIC, nullptr);
         return {};
     }
     if (!configure(core.get(), certificateBundle))

@@ -4,7 +4,7 @@
 // Why a network location failed, mpv does not say to the core concerned
 // (fault_probe.h names it).
 
-#include "playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QString>
 

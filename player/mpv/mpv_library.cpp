@@ -61,7 +61,7 @@ template <typename Function> bool resolve(void *library, const char *name, Funct
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     if (!function)
-        qCWarning(lcPlayer) << "libmpv lacks" << name;
+        qCWarning(lcMpv) << "libmpv lacks" << name;
     return function != nullptr;
 }
 
@@ -70,7 +70,7 @@ const MpvLibrary *load()
     // Never closed: libmpv's threads and atexit handlers outlive any player.
     void *library = dlopen(TAFSIR_MPV_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        qCWarning(lcPlayer) << "cannot load the playback engine:" << dlerror();
+        qCWarning(lcMpv) << "cannot load the playback engine:" << dlerror();
         return nullptr;
     }
     static MpvLibrary api;

@@ -8,7 +8,7 @@
 // skipped while it is hidden or minimised, so that playback goes on behind
 // a hidden window instead of waiting for a paint.
 
-#include "mpv_handle.h"
+#include "player/mpv/mpv_handle.h"
 
 #include <QWidget>
 

@@ -8,7 +8,7 @@
 // mpv core and the video surface come into being with the first URL: most
 // windows never play, and each core costs threads and memory.
 
-#include "playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QString>
 #include <QTimer>

@@ -75,10 +75,10 @@ SurfaceKind surfaceKindOfThisProcess()
     static const SurfaceKind kind = [] {
         const QString forced = qEnvironmentVariable(kSurfaceVariable).trimmed().toLower();
         if (!forced.isEmpty() && forced != u"gl" && forced != u"software")
-            qCWarning(lcPlayer) << kSurfaceVariable << "is" << forced
-                                << "- neither gl nor software; choosing by the machine";
+            qCWarning(lcSurface) << kSurfaceVariable << "is" << forced
+                                 << "- neither gl nor software; choosing by the machine";
         const SurfaceChoice choice = chooseSurface(forced, machineHasRenderNode(), &probeGl);
-        qCInfo(lcPlayer).noquote()
+        qCInfo(lcSurface).noquote()
             << "video drawn with" << (choice.kind == SurfaceKind::Gl ? "OpenGL" : "software") << "-"
             << choice.reason;
         return choice.kind;

@@ -1,7 +1,7 @@
 #include "software_video_surface.h"
 
-#include "core_setup.h"
 #include "logging.h"
+#include "player/mpv/core_setup.h"
 
 #include <QMetaObject>
 #include <QPaintEvent>
@@ -152,7 +152,7 @@ void SoftwareVideoSurface::render(bool skip)
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (const int error = mpv().renderContextRender(m_render, params); error < 0 && draw)
-        qCWarning(lcPlayer) << "cannot draw the video frame:" << mpv().errorString(error);
+        qCWarning(lcSurface) << "cannot draw the video frame:" << mpv().errorString(error);
 }
 
 void SoftwareVideoSurface::paintEvent(QPaintEvent *event)

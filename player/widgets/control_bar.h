@@ -6,7 +6,7 @@
 // the user asks for through intent signals. State comes in through
 // setState() and never fights a slider the user is dragging.
 
-#include "playback_state.h"
+#include "player/model/playback_state.h"
 
 #include <QWidget>
 

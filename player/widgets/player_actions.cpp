@@ -1,6 +1,6 @@
 #include "player_actions.h"
 
-#include "playback_rules.h"
+#include "player/model/playback_rules.h"
 
 #include <QAction>
 #include <QApplication>

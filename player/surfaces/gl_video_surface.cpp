@@ -95,7 +95,7 @@ private:
         context->setFormat(requestedFormat());
         context->setScreen(screen());
         if (!context->create()) {
-            qCWarning(lcPlayer) << "cannot make an OpenGL context for the video";
+            qCWarning(lcSurface) << "cannot make an OpenGL context for the video";
             delete context;
             return false;
         }

@@ -1,0 +1,280 @@
+#include "core_client.h"
+
+#include "client_thread.h"
+#include "core_setup.h"
+#include "logging.h"
+#include "reply_id.h"
+
+#include <QMetaObject>
+#include <vector>
+
+namespace player {
+namespace {
+
+quint64 commandReply()
+{
+    return ReplyId{ReplyKind::Command}.pack();
+}
+
+const char *nameOf(Observed setting)
+{
+    switch (setting) {
+    case Observed::Volume:
+        return "volume";
+    case Observed::Muted:
+        return "mute";
+    default:
+        return "speed";
+    }
+}
+
+} // namespace
+
+CoreClient::CoreClient(MpvHandle core, QObject *parent) : QObject(parent), m_core(std::move(core))
+{
+    mpv_handle *h = m_core.get();
+    const std::vector<ObservedProperty> &observed = observedProperties();
+    for (std::size_t i = 0; i < observed.size(); ++i)
+        mpv().observeProperty(h, observedReplyOf(i), observed[i].name, observed[i].format);
+    mpv().setWakeupCallback(
+        h, [](void *client) { static_cast<CoreClient *>(client)->wake(); }, this);
+}
+
+CoreClient::~CoreClient()
+{
+    if (!m_core)
+        return;
+    // No more wake-ups into an object that is going away.
+    mpv().setWakeupCallback(m_core.get(), nullptr, nullptr);
+    releaseCore(std::move(m_core));
+}
+
+void CoreClient::wake()
+{
+    // Called on one of mpv's threads: one drain at a time is handed to this
+    // object's thread, which takes every event waiting when it runs.
+    if (!m_drainPosted.exchange(true))
+        QMetaObject::invokeMethod(this, &CoreClient::drain, Qt::QueuedConnection);
+}
+
+void CoreClient::drain()
+{
+    m_drainPosted = false;
+    while (m_core) {
+        const mpv_event *event = mpv().waitEvent(m_core.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handle(*event);
+    }
+    emit drained();
+}
+
+void CoreClient::handle(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_HOOK:
+        planThePicture(static_cast<const mpv_event_hook *>(event.data)->id);
+        return;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        settingReplied(event);
+        return;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        if (const ReplyId id = ReplyId::unpack(event.reply_userdata);
+            id.kind == ReplyKind::Tracks) {
+            const auto *property = static_cast<const mpv_event_property *>(event.data);
+            planFromTracks(id.value, event.error < 0 || property->format != MPV_FORMAT_NODE
+                                         ? nullptr
+                                         : static_cast<const mpv_node *>(property->data));
+            return;
+        }
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.error < 0)
+            qCWarning(lcMpv) << "a command failed:" << mpv().errorString(event.error);
+        break;
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        qCDebug(lcMpv).noquote() << message->prefix << QString::fromUtf8(message->text).trimmed();
+        return;
+    }
+    case MPV_EVENT_QUEUE_OVERFLOW:
+        // Reports were lost: the state is read again rather than guessed.
+        qCWarning(lcMpv) << "the engine's reports overflowed; reading its state again";
+        readTheStateAgain();
+        break;
+    default:
+        break;
+    }
+    for (const Report &report : reportsOf(event)) {
+        if (passes(report))
+            emit reported(report);
+    }
+    if (event.event_id == MPV_EVENT_SHUTDOWN)
+        shutDown();
+}
+
+bool CoreClient::passes(const Report &report) const
+{
+    // The user's own settings stand until the core has taken the last of
+    // them: a report of an earlier step would undo the steps after it.
+    if (report.kind != Report::Kind::Property)
+        return true;
+    const auto pending = m_settingsInFlight.find(report.property);
+    return pending == m_settingsInFlight.end() || pending->second == 0;
+}
+
+void CoreClient::shutDown()
+{
+    // The core is ending (it is never told to while the player lives):
+    // nothing more can play through it.
+    qCWarning(lcMpv) << "the playback engine has shut down";
+    mpv().setWakeupCallback(m_core.get(), nullptr, nullptr);
+    releaseCore(std::move(m_core));
+    m_core.reset();
+}
+
+void CoreClient::load(quint64 number, const QByteArray &address, const QByteArray &title,
+                      bool paused)
+{
+    if (!m_core)
+        return;
+    // mpv keeps "pause" from one file to the next.
+    setFlag("pause", paused);
+    // mpv expands "${...}" in the title, and "$$" is a "$".
+    QByteArray escaped = title;
+    escaped.replace("$", "$$");
+    setText("title", escaped.constData());
+    const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
+    const quint64 reply = ReplyId{ReplyKind::Load, number}.pack();
+    if (const int error = mpv().commandAsync(m_core.get(), reply, args); error < 0)
+        qCWarning(lcMpv) << "cannot open" << address << mpv().errorString(error);
+}
+
+void CoreClient::stop(quint64 latestLoad)
+{
+    if (!m_core)
+        return;
+    const char *args[] = {"stop", nullptr};
+    mpv().commandAsync(m_core.get(), ReplyId{ReplyKind::Stop, latestLoad}.pack(), args);
+}
+
+void CoreClient::command(std::initializer_list<const char *> args)
+{
+    if (!m_core)
+        return;
+    std::vector<const char *> list(args);
+    list.push_back(nullptr);
+    if (const int error = mpv().commandAsync(m_core.get(), commandReply(), list.data()); error < 0)
+        qCWarning(lcMpv) << "command refused:" << *args.begin() << mpv().errorString(error);
+}
+
+void CoreClient::setFlag(const char *name, bool value)
+{
+    if (!m_core)
+        return;
+    int flag = value ? 1 : 0;
+    mpv().setPropertyAsync(m_core.get(), commandReply(), name, MPV_FORMAT_FLAG, &flag);
+}
+
+void CoreClient::setText(const char *name, const char *value)
+{
+    if (!m_core)
+        return;
+    mpv().setPropertyAsync(m_core.get(), commandReply(), name, MPV_FORMAT_STRING, &value);
+}
+
+void CoreClient::setUserSetting(Observed setting, double value)
+{
+    if (!m_core)
+        return;
+    const quint64 reply = ReplyId{ReplyKind::Setting, quint64(setting)}.pack();
+    int flag = value != 0.0 ? 1 : 0;
+    const int error =
+        setting == Observed::Muted
+            ? mpv().setPropertyAsync(m_core.get(), reply, nameOf(setting), MPV_FORMAT_FLAG, &flag)
+            : mpv().setPropertyAsync(m_core.get(), reply, nameOf(setting), MPV_FORMAT_DOUBLE,
+                                     &value);
+    if (error >= 0)
+        ++m_settingsInFlight[setting];
+}
+
+void CoreClient::poll()
+{
+    if (!m_core)
+        return;
+    const std::vector<ObservedProperty> &polled = polledProperties();
+    for (std::size_t i = 0; i < polled.size(); ++i)
+        mpv().getPropertyAsync(m_core.get(), polledReplyOf(i), polled[i].name, polled[i].format);
+}
+
+void CoreClient::readTheStateAgain()
+{
+    const std::vector<ObservedProperty> &observed = observedProperties();
+    for (std::size_t i = 0; i < observed.size(); ++i)
+        mpv().getPropertyAsync(m_core.get(), rereadReplyOf(i), observed[i].name,
+                               observed[i].format);
+}
+
+void CoreClient::settingReplied(const mpv_event &event)
+{
+    const ReplyId id = ReplyId::unpack(event.reply_userdata);
+    if (event.error < 0)
+        qCWarning(lcMpv) << "a setting was refused:" << mpv().errorString(event.error);
+    if (id.kind == ReplyKind::Setting) {
+        const auto pending = m_settingsInFlight.find(Observed(id.value));
+        if (pending != m_settingsInFlight.end() && pending->second > 0)
+            --pending->second;
+    }
+    if (id.kind == ReplyKind::Planned && m_hookOpen && id.value == m_hook && --m_hookSettings == 0)
+        continueTheHook();
+}
+
+void CoreClient::planThePicture(quint64 hook)
+{
+    // The core waits in its hook until told to go on; the tracks are asked
+    // for, and the hook goes on once the plan's settings are taken. Each
+    // step waits for the reply of the one before, never for the core.
+    m_hook = hook;
+    m_hookOpen = true;
+    mpv().getPropertyAsync(m_core.get(), ReplyId{ReplyKind::Tracks, hook}.pack(), "track-list",
+                           MPV_FORMAT_NODE);
+}
+
+void CoreClient::planFromTracks(quint64 hook, const mpv_node *tracks)
+{
+    if (!m_hookOpen || hook != m_hook)
+        return;
+    const VideoTrack track = firstVideoTrack(tracks).value_or(VideoTrack{});
+    const PicturePlan plan = planPicture(track);
+    // File-local: the next file starts again from the defaults.
+    std::vector<std::pair<const char *, QByteArray>> settings;
+    if (!plan.filters.isEmpty())
+        settings.emplace_back("file-local-options/vf", plan.filters);
+    if (plan.decoderThreads > 0)
+        settings.emplace_back("file-local-options/vd-lavc-threads",
+                              QByteArray::number(plan.decoderThreads));
+    if (!plan.shown) {
+        settings.emplace_back("file-local-options/vid", QByteArrayLiteral("no"));
+        Report refused;
+        refused.kind = Report::Kind::PictureRefused;
+        refused.size = track.size;
+        emit reported(refused);
+    }
+    m_hookSettings = int(settings.size());
+    for (const auto &[name, value] : settings) {
+        const char *text = value.constData();
+        mpv().setPropertyAsync(m_core.get(), ReplyId{ReplyKind::Planned, hook}.pack(), name,
+                               MPV_FORMAT_STRING, &text);
+    }
+    if (settings.empty())
+        continueTheHook();
+}
+
+void CoreClient::continueTheHook()
+{
+    // Going on takes the core's lock: never on the thread that draws.
+    runOnClientThread([core = m_core, hook = m_hook] { mpv().hookContinue(core.get(), hook); });
+    m_hookOpen = false;
+}
+
+} // namespace player

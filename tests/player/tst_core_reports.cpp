@@ -1,0 +1,259 @@
+// What the engine hears of a core: made-up mpv events in, the plain reports
+// the engine hands to its tracker out. No core, no libmpv loaded.
+
+#include "player/mpv/core_reports.h"
+#include "player/mpv/reply_id.h"
+
+#include <QTest>
+#include <functional>
+
+using player::EndReason;
+using player::Fault;
+using player::Observed;
+using player::ReplyId;
+using player::ReplyKind;
+using player::Report;
+
+namespace {
+
+using Kind = Report::Kind;
+
+// Each row makes its event in storage that lives as long as the row's check.
+struct Made
+{
+    mpv_event event{};
+    mpv_event_property property{};
+    mpv_event_end_file end{};
+    mpv_event_start_file start{};
+    mpv_event_command command{};
+    double number = 0;
+    int flag = 0;
+    const char *text = nullptr;
+    mpv_node node{};
+    mpv_node_list list{};
+    std::vector<char *> keys;
+    std::vector<mpv_node> values;
+};
+using Maker = std::function<void(Made &)>;
+
+quint64 observedIndex(Observed id)
+{
+    const auto &table = player::observedProperties();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].id == id)
+            return player::observedReplyOf(i);
+    }
+    return 0;
+}
+
+Maker changed(Observed id, double value)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_PROPERTY_CHANGE;
+        m.event.reply_userdata = observedIndex(id);
+        m.number = value;
+        m.property.format = MPV_FORMAT_DOUBLE;
+        m.property.data = &m.number;
+        m.event.data = &m.property;
+    };
+}
+
+Maker changedFlag(Observed id, bool value)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_PROPERTY_CHANGE;
+        m.event.reply_userdata = observedIndex(id);
+        m.flag = value ? 1 : 0;
+        m.property.format = MPV_FORMAT_FLAG;
+        m.property.data = &m.flag;
+        m.event.data = &m.property;
+    };
+}
+
+Maker changedText(Observed id, const char *text)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_PROPERTY_CHANGE;
+        m.event.reply_userdata = observedIndex(id);
+        m.text = text;
+        m.property.format = text ? MPV_FORMAT_STRING : MPV_FORMAT_NONE;
+        m.property.data = text ? static_cast<void *>(&m.text) : nullptr;
+        m.event.data = &m.property;
+    };
+}
+
+// The read-ahead's state: where it holds data until, and whether it reached the end.
+Maker readAhead(double until, bool atEnd)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_PROPERTY_CHANGE;
+        m.event.reply_userdata = observedIndex(Observed::CachedUntil);
+        m.keys = {const_cast<char *>("cache-end"), const_cast<char *>("eof")};
+        m.values.resize(2);
+        m.values[0].format = MPV_FORMAT_DOUBLE;
+        m.values[0].u.double_ = until;
+        m.values[1].format = MPV_FORMAT_FLAG;
+        m.values[1].u.flag = atEnd ? 1 : 0;
+        m.list.num = 2;
+        m.list.keys = m.keys.data();
+        m.list.values = m.values.data();
+        m.node.format = MPV_FORMAT_NODE_MAP;
+        m.node.u.list = &m.list;
+        m.property.format = MPV_FORMAT_NODE;
+        m.property.data = &m.node;
+        m.event.data = &m.property;
+    };
+}
+
+Maker commandReplied(ReplyKind kind, quint64 value, int error, qint64 entry)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_COMMAND_REPLY;
+        m.event.reply_userdata = ReplyId{kind, value}.pack();
+        m.event.error = error;
+        if (entry >= 0) {
+            m.keys = {const_cast<char *>("playlist_entry_id")};
+            m.values.resize(1);
+            m.values[0].format = MPV_FORMAT_INT64;
+            m.values[0].u.int64 = entry;
+            m.list.num = 1;
+            m.list.keys = m.keys.data();
+            m.list.values = m.values.data();
+            m.command.result.format = MPV_FORMAT_NODE_MAP;
+            m.command.result.u.list = &m.list;
+        }
+        m.event.data = &m.command;
+    };
+}
+
+Maker ended(qint64 entry, mpv_end_file_reason reason, int error)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_END_FILE;
+        m.end.playlist_entry_id = entry;
+        m.end.reason = reason;
+        m.end.error = error;
+        m.event.data = &m.end;
+    };
+}
+
+Maker plain(mpv_event_id id)
+{
+    return [=](Made &m) {
+        m.event.event_id = id;
+    };
+}
+
+Maker started(qint64 entry)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_START_FILE;
+        m.start.playlist_entry_id = entry;
+        m.event.data = &m.start;
+    };
+}
+
+Report reportOf(Observed id, std::optional<double> value)
+{
+    Report r;
+    r.kind = Kind::Property;
+    r.property = id;
+    r.value = value;
+    return r;
+}
+
+Report of(Kind kind, quint64 number = 0, qint64 entry = -1, bool accepted = false)
+{
+    Report r;
+    r.kind = kind;
+    r.number = number;
+    r.entry = entry;
+    r.accepted = accepted;
+    return r;
+}
+
+Report endOf(qint64 entry, EndReason reason, Fault fault, int error)
+{
+    Report r;
+    r.kind = Kind::FileEnded;
+    r.entry = entry;
+    r.reason = reason;
+    r.fault = fault;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Maker)
+Q_DECLARE_METATYPE(std::vector<Report>)
+
+class TestCoreReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eventsBecomeReports_data();
+    void eventsBecomeReports();
+};
+
+void TestCoreReports::eventsBecomeReports_data()
+{
+    QTest::addColumn<Maker>("make");
+    QTest::addColumn<std::vector<Report>>("expected");
+    const auto row = [](const char *name, Maker make, std::vector<Report> expected) {
+        QTest::newRow(name) << make << expected;
+    };
+    row("position", changed(Observed::Position, 12.5), {reportOf(Observed::Position, 12.5)});
+    row("paused", changedFlag(Observed::Paused, true), {reportOf(Observed::Paused, 1.0)});
+    row("no video format", changedText(Observed::VideoFormat, nullptr),
+        {reportOf(Observed::VideoFormat, std::nullopt)});
+    row("a video format", changedText(Observed::VideoFormat, "h264"),
+        {reportOf(Observed::VideoFormat, 1.0)});
+    row("a sound server", changedText(Observed::SoundOutput, "pulse"),
+        {reportOf(Observed::SoundOutput, 1.0)});
+    row("the null sound output", changedText(Observed::SoundOutput, "null"),
+        {reportOf(Observed::SoundOutput, 0.0)});
+    row("read-ahead", readAhead(31.5, true),
+        {reportOf(Observed::CachedUntil, 31.5), reportOf(Observed::DemuxerAtEnd, 1.0)});
+    row("load taken", commandReplied(ReplyKind::Load, 7, 0, 3),
+        {of(Kind::LoadReplied, 7, 3, true)});
+    row("load refused", commandReplied(ReplyKind::Load, 8, MPV_ERROR_INVALID_PARAMETER, -1),
+        {of(Kind::LoadReplied, 8, -1, false)});
+    row("stop done", commandReplied(ReplyKind::Stop, 9, 0, -1), {of(Kind::StopReplied, 9)});
+    row("another command's reply", commandReplied(ReplyKind::Command, 0, 0, -1), {});
+    row("file started", started(4), {of(Kind::FileStarted, 0, 4)});
+    row("file loaded", plain(MPV_EVENT_FILE_LOADED), {of(Kind::FileLoaded)});
+    row("played to its end", ended(4, MPV_END_FILE_REASON_EOF, 0),
+        {endOf(4, EndReason::EndOfFile, Fault::None, 0)});
+    row("stopped", ended(4, MPV_END_FILE_REASON_STOP, 0),
+        {endOf(4, EndReason::Other, Fault::None, 0)});
+    row("failed", ended(5, MPV_END_FILE_REASON_ERROR, MPV_ERROR_UNKNOWN_FORMAT),
+        {endOf(5, EndReason::Error, Fault::UnsupportedMedia, MPV_ERROR_UNKNOWN_FORMAT)});
+    row("reports lost", plain(MPV_EVENT_QUEUE_OVERFLOW), {of(Kind::ReportsLost)});
+    row("shut down", plain(MPV_EVENT_SHUTDOWN), {of(Kind::Shutdown)});
+    row("idle", plain(MPV_EVENT_IDLE), {});
+    row("a property of no table",
+        [](Made &m) {
+            changed(Observed::Position, 1.0)(m);
+            m.event.reply_userdata = player::observedReplyOf(999);
+        },
+        {});
+}
+
+void TestCoreReports::eventsBecomeReports()
+{
+    QFETCH(Maker, make);
+    QFETCH(std::vector<Report>, expected);
+    Made made;
+    make(made);
+    const std::vector<Report> reports = player::reportsOf(made.event);
+    QCOMPARE(reports.size(), expected.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        QCOMPARE(int(reports[i].kind), int(expected[i].kind));
+        QVERIFY2(reports[i] == expected[i], qPrintable(QString::number(i)));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCoreReports)
+#include "tst_core_reports.moc"
