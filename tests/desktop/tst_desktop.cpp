@@ -90,7 +90,15 @@ const Return kReturns[] = {
      [](Host &host) {
          host.window.show();
      }},
-    {"restored", [](Host &host) { host.window.showMinimized(); },
+    // Qt calls the window minimised as soon as it asks; restored before the
+    // window manager has taken it off the screen, the window could be left
+    // there minimised. A person restores a window that was minimised.
+    {"restored",
+     [](Host &host) {
+         host.window.showMinimized();
+         if (!QTest::qWaitFor([&host] { return !host.window.windowHandle()->isExposed(); }))
+             qWarning("the window manager left the minimised window on the screen");
+     },
      [](Host &host) {
          host.window.showNormal();
      }},
