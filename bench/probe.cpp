@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 using namespace bench;
 
@@ -179,6 +180,31 @@ int firstFrameApp(const QString &first, const QString &later)
     return 0;
 }
 
+// Plays `count` episode windows, one after another, each shown while it
+// starts and hidden behind the next: the players that play, in order,
+// as many as started.
+std::vector<player::PlayerWidget *> playInWindows(app::WindowRegistry &registry, int count,
+                                                  const std::function<QString(int)> &url)
+{
+    std::vector<player::PlayerWidget *> players;
+    QMainWindow *previous = nullptr;
+    for (int i = 0; i < count; ++i) {
+        auto *episode = qobject_cast<windows::EpisodeWindow *>(
+            registry.window(testing::idOf(kEpisodeWindows[i])));
+        if (previous)
+            previous->hide();
+        episode->show();
+        waitFor([episode] { return exposed(episode); });
+        player::PlayerWidget *p = episode->player();
+        p->setUrl(url(i));
+        if (!waitFor([p] { return p->engine()->position() > 0.3; }))
+            break;
+        players.push_back(p);
+        previous = episode;
+    }
+    return players;
+}
+
 // Exit with 63 windows created and `playing` of them playing: the driver
 // times from the printed moment to the end of the process.
 int exitApp(int playing)
@@ -190,19 +216,8 @@ int exitApp(int playing)
     server.start(QStringLiteral(TEST_MEDIA_DIR));
     for (const QString &name : kEpisodeWindows)
         registry.window(testing::idOf(name));
-    QMainWindow *previous = nullptr;
-    for (int i = 0; i < playing; ++i) {
-        auto *episode = qobject_cast<windows::EpisodeWindow *>(
-            registry.existing(testing::idOf(kEpisodeWindows[i])));
-        if (previous)
-            previous->hide();
-        episode->show();
-        waitFor([episode] { return exposed(episode); });
-        episode->player()->setUrl(server.url(i % 2 ? "clip.mkv" : "clip.mp4"));
-        player::PlayerWidget *p = episode->player();
-        waitFor([p] { return p->engine()->position() > 0.3; });
-        previous = episode;
-    }
+    playInWindows(registry, playing,
+                  [&server](int i) { return server.url(i % 2 ? "clip.mkv" : "clip.mp4"); });
     QTimer::singleShot(0, [] {
         figure("quit_at_ms", monotonicMs());
         QCoreApplication::quit();
@@ -236,27 +251,14 @@ int stallApp(int playing, const QString &mediaDir)
     app::WindowRegistry &registry = application.registry();
     MediaServer server;
     server.start(mediaDir);
-    QMainWindow *previous = nullptr;
-    player::PlayerWidget *last = nullptr;
+    const std::vector<player::PlayerWidget *> players =
+        playInWindows(registry, playing, [&server](int) { return server.url("clip1280.mp4"); });
+    if (players.size() != std::size_t(playing))
+        return 1;
+    player::PlayerWidget *last = players.back();
     int frames = 0;
-    for (int i = 0; i < playing; ++i) {
-        auto *episode = qobject_cast<windows::EpisodeWindow *>(
-            registry.window(testing::idOf(kEpisodeWindows[i])));
-        if (previous)
-            previous->hide();
-        episode->show();
-        waitFor([episode] { return exposed(episode); });
-        player::PlayerWidget *p = episode->player();
-        QObject::connect(p, &player::PlayerWidget::engineCreated, [p, &frames] {
-            QObject::connect(p->surface(), &player::VideoSurface::framePresented,
-                             [&frames] { ++frames; });
-        });
-        p->setUrl(server.url("clip1280.mp4"));
-        if (!waitFor([p] { return p->engine()->position() > 0.5; }))
-            return 1;
-        previous = episode;
-        last = p;
-    }
+    QObject::connect(last->surface(), &player::VideoSurface::framePresented,
+                     [&frames] { ++frames; });
 
     // Wake-ups over a stretch of plain playback, nothing else running.
     const long long switchesBefore = windowsThreadSwitches();
