@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -110,6 +111,10 @@ bool SoundServer::startPipeWire()
     if (!writePipeWireConfiguration())
         return false;
     const QString socket = m_runtime.filePath(QStringLiteral("pipewire-0"));
+    // A server that was stopped leaves its socket behind: the new one is
+    // waited for, not the old file.
+    QFile::remove(socket);
+    QFile::remove(socket + QStringLiteral(".lock"));
     if (!launch(QStringLiteral("pipewire"), {}) || !waitForSocket(socket))
         return false;
     // The session manager links streams to the sink; pipewire-pulse serves
@@ -159,9 +164,13 @@ QProcess *SoundServer::launch(const QString &program, const QStringList &argumen
 
 bool SoundServer::waitForSocket(const QString &path) const
 {
+    // Until it takes a connection: the file is there a moment before the
+    // server listens on it.
     const QDeadlineTimer deadline(kStartTimeout);
     while (!deadline.hasExpired()) {
-        if (QFile::exists(path))
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(100))
             return true;
         QThread::msleep(20);
     }
