@@ -14,11 +14,4 @@ namespace player {
 // returns at once.
 void runOnClientThread(std::function<void()> job);
 
-// Whether the caller is the client thread.
-bool isClientThread();
-
-// Waits until every job given so far has run: for the end of the process,
-// once the windows are gone, so that no core outlives it.
-void finishClientJobs();
-
 } // namespace player
