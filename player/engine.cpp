@@ -363,6 +363,10 @@ void Engine::take(const Report &report)
         break;
     case Report::Kind::ReportsLost:
         break; // the client reads the state again
+    case Report::Kind::HookCalled:
+    case Report::Kind::SettingReplied:
+    case Report::Kind::TracksRead:
+        break; // the client's own
     case Report::Kind::Shutdown:
         m_waitClock.stop();
         m_endWatch.stop();

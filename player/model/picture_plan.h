@@ -16,6 +16,8 @@ struct VideoTrack
 {
     QSize size;       // as stored, before rotation
     int rotation = 0; // degrees clockwise that the picture is turned to be upright
+
+    bool operator==(const VideoTrack &) const = default;
 };
 
 struct PicturePlan

@@ -6,6 +6,9 @@
 #include "reply_id.h"
 
 #include <QMetaObject>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace player {
@@ -30,86 +33,161 @@ const char *nameOf(Observed setting)
 
 } // namespace
 
-CoreClient::CoreClient(MpvHandle core, QObject *parent) : QObject(parent), m_core(std::move(core))
+struct CoreClient::Shared : std::enable_shared_from_this<Shared>
+{
+    std::mutex mutex;
+    std::condition_variable drainEnded;
+    mpv_handle *core = nullptr;   // null once the client has let go of it
+    CoreClient *client = nullptr; // null once the client is gone
+    bool draining = false;
+    PositionFold fold;
+    // A drain is on its way to the client thread.
+    std::atomic<bool> drainQueued{false};
+
+    // Called on one of mpv's threads.
+    void wake()
+    {
+        if (!drainQueued.exchange(true))
+            runOnClientThread([self = shared_from_this()] { self->drain(); });
+    }
+
+    // On the client thread: takes every event waiting, answers what is
+    // mpv's alone and hands the rest to the client in one batch.
+    void drain()
+    {
+        mpv_handle *h = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            drainQueued = false;
+            if (!core)
+                return;
+            h = core;
+            draining = true;
+        }
+        std::vector<Report> reports;
+        for (bool ended = false; !ended;) {
+            const mpv_event *event = mpv().waitEvent(h, 0);
+            if (event->event_id == MPV_EVENT_NONE)
+                break;
+            answer(h, *event);
+            for (Report &report : reportsOf(*event))
+                reports.push_back(std::move(report));
+            ended = event->event_id == MPV_EVENT_SHUTDOWN;
+        }
+        std::lock_guard lock(mutex);
+        draining = false;
+        drainEnded.notify_all();
+        std::vector<Report> batch;
+        for (const Report &report : reports)
+            fold.add(report, batch);
+        post(std::move(batch));
+    }
+
+    // With the mutex held.
+    void post(std::vector<Report> batch)
+    {
+        if (!client || batch.empty())
+            return;
+        // Dropped with the client if it is gone by the time it arrives.
+        QMetaObject::invokeMethod(
+            client, [to = client, batch = std::move(batch)] { to->take(batch); },
+            Qt::QueuedConnection);
+    }
+
+    void waitForTheDrain()
+    {
+        std::unique_lock lock(mutex);
+        drainEnded.wait(lock, [this] { return !draining; });
+    }
+
+    // What an event asks of the client thread itself.
+    static void answer(mpv_handle *h, const mpv_event &event)
+    {
+        switch (event.event_id) {
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+            qCDebug(lcMpv).noquote()
+                << message->prefix << QString::fromUtf8(message->text).trimmed();
+            break;
+        }
+        case MPV_EVENT_COMMAND_REPLY:
+            if (event.error < 0)
+                qCWarning(lcMpv) << "a command failed:" << mpv().errorString(event.error);
+            break;
+        case MPV_EVENT_QUEUE_OVERFLOW: {
+            // Reports were lost: the state is read again rather than guessed.
+            qCWarning(lcMpv) << "the engine's reports overflowed; reading its state again";
+            const std::vector<ObservedProperty> &observed = observedProperties();
+            for (std::size_t i = 0; i < observed.size(); ++i)
+                mpv().getPropertyAsync(h, rereadReplyOf(i), observed[i].name, observed[i].format);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
+CoreClient::CoreClient(MpvHandle core, QObject *parent)
+    : QObject(parent), m_core(std::move(core)), m_shared(std::make_shared<Shared>())
 {
     mpv_handle *h = m_core.get();
+    m_shared->core = h;
+    m_shared->client = this;
     const std::vector<ObservedProperty> &observed = observedProperties();
     for (std::size_t i = 0; i < observed.size(); ++i)
         mpv().observeProperty(h, observedReplyOf(i), observed[i].name, observed[i].format);
     mpv().setWakeupCallback(
-        h, [](void *client) { static_cast<CoreClient *>(client)->wake(); }, this);
+        h, [](void *shared) { static_cast<Shared *>(shared)->wake(); }, m_shared.get());
 }
 
 CoreClient::~CoreClient()
 {
+    release();
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->client = nullptr;
+}
+
+void CoreClient::release()
+{
     if (!m_core)
         return;
-    // No more wake-ups into an object that is going away.
+    // No more wake-ups, and no drain starts after this; one under way ends
+    // before the core goes.
     mpv().setWakeupCallback(m_core.get(), nullptr, nullptr);
-    releaseCore(std::move(m_core));
-}
-
-void CoreClient::wake()
-{
-    // Called on one of mpv's threads: one drain at a time is handed to this
-    // object's thread, which takes every event waiting when it runs.
-    if (!m_drainPosted.exchange(true))
-        QMetaObject::invokeMethod(this, &CoreClient::drain, Qt::QueuedConnection);
-}
-
-void CoreClient::drain()
-{
-    m_drainPosted = false;
-    while (m_core) {
-        const mpv_event *event = mpv().waitEvent(m_core.get(), 0);
-        if (event->event_id == MPV_EVENT_NONE)
-            break;
-        handle(*event);
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->core = nullptr;
     }
+    releaseCore(std::move(m_core), [shared = m_shared] { shared->waitForTheDrain(); });
+    m_core.reset();
+}
+
+void CoreClient::take(const std::vector<Report> &batch)
+{
+    for (const Report &report : batch)
+        handle(report);
     emit drained();
 }
 
-void CoreClient::handle(const mpv_event &event)
+void CoreClient::handle(const Report &report)
 {
-    switch (event.event_id) {
-    case MPV_EVENT_HOOK:
-        planThePicture(static_cast<const mpv_event_hook *>(event.data)->id);
+    switch (report.kind) {
+    case Report::Kind::HookCalled:
+        planThePicture(report.number);
         return;
-    case MPV_EVENT_SET_PROPERTY_REPLY:
-        settingReplied(event);
+    case Report::Kind::SettingReplied:
+        settingReplied(report);
         return;
-    case MPV_EVENT_GET_PROPERTY_REPLY:
-        if (const ReplyId id = ReplyId::unpack(event.reply_userdata);
-            id.kind == ReplyKind::Tracks) {
-            const auto *property = static_cast<const mpv_event_property *>(event.data);
-            planFromTracks(id.value, event.error < 0 || property->format != MPV_FORMAT_NODE
-                                         ? nullptr
-                                         : static_cast<const mpv_node *>(property->data));
-            return;
-        }
-        break;
-    case MPV_EVENT_COMMAND_REPLY:
-        if (event.error < 0)
-            qCWarning(lcMpv) << "a command failed:" << mpv().errorString(event.error);
-        break;
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        qCDebug(lcMpv).noquote() << message->prefix << QString::fromUtf8(message->text).trimmed();
+    case Report::Kind::TracksRead:
+        planFromTracks(report.number, report.track);
         return;
-    }
-    case MPV_EVENT_QUEUE_OVERFLOW:
-        // Reports were lost: the state is read again rather than guessed.
-        qCWarning(lcMpv) << "the engine's reports overflowed; reading its state again";
-        readTheStateAgain();
-        break;
     default:
         break;
     }
-    for (const Report &report : reportsOf(event)) {
-        if (passes(report))
-            emit reported(report);
-    }
-    if (event.event_id == MPV_EVENT_SHUTDOWN)
+    if (passes(report))
+        emit reported(report);
+    if (report.kind == Report::Kind::Shutdown)
         shutDown();
 }
 
@@ -128,9 +206,7 @@ void CoreClient::shutDown()
     // The core is ending (it is never told to while the player lives):
     // nothing more can play through it.
     qCWarning(lcMpv) << "the playback engine has shut down";
-    mpv().setWakeupCallback(m_core.get(), nullptr, nullptr);
-    releaseCore(std::move(m_core));
-    m_core.reset();
+    release();
 }
 
 void CoreClient::load(quint64 number, const QByteArray &address, const QByteArray &title,
@@ -205,21 +281,14 @@ void CoreClient::poll()
     const std::vector<ObservedProperty> &polled = polledProperties();
     for (std::size_t i = 0; i < polled.size(); ++i)
         mpv().getPropertyAsync(m_core.get(), polledReplyOf(i), polled[i].name, polled[i].format);
+    // The replies bring the latest position with them (PositionFold).
 }
 
-void CoreClient::readTheStateAgain()
+void CoreClient::settingReplied(const Report &report)
 {
-    const std::vector<ObservedProperty> &observed = observedProperties();
-    for (std::size_t i = 0; i < observed.size(); ++i)
-        mpv().getPropertyAsync(m_core.get(), rereadReplyOf(i), observed[i].name,
-                               observed[i].format);
-}
-
-void CoreClient::settingReplied(const mpv_event &event)
-{
-    const ReplyId id = ReplyId::unpack(event.reply_userdata);
-    if (event.error < 0)
-        qCWarning(lcMpv) << "a setting was refused:" << mpv().errorString(event.error);
+    const ReplyId id = ReplyId::unpack(report.number);
+    if (report.error < 0)
+        qCWarning(lcMpv) << "a setting was refused:" << mpv().errorString(report.error);
     if (id.kind == ReplyKind::Setting) {
         const auto pending = m_settingsInFlight.find(Observed(id.value));
         if (pending != m_settingsInFlight.end() && pending->second > 0)
@@ -234,17 +303,19 @@ void CoreClient::planThePicture(quint64 hook)
     // The core waits in its hook until told to go on; the tracks are asked
     // for, and the hook goes on once the plan's settings are taken. Each
     // step waits for the reply of the one before, never for the core.
+    if (!m_core)
+        return;
     m_hook = hook;
     m_hookOpen = true;
     mpv().getPropertyAsync(m_core.get(), ReplyId{ReplyKind::Tracks, hook}.pack(), "track-list",
                            MPV_FORMAT_NODE);
 }
 
-void CoreClient::planFromTracks(quint64 hook, const mpv_node *tracks)
+void CoreClient::planFromTracks(quint64 hook, const std::optional<VideoTrack> &found)
 {
     if (!m_hookOpen || hook != m_hook)
         return;
-    const VideoTrack track = firstVideoTrack(tracks).value_or(VideoTrack{});
+    const VideoTrack track = found.value_or(VideoTrack{});
     const PicturePlan plan = planPicture(track);
     // File-local: the next file starts again from the defaults.
     std::vector<std::pair<const char *, QByteArray>> settings;

@@ -1,19 +1,23 @@
 #pragma once
 
-// The one side of a player that speaks mpv: it holds the core, sends it
-// requests (all asynchronous: the windows' thread never waits on a core),
-// drains its events one posted drain at a time and turns them into plain
-// reports for the engine. What mpv alone needs it answers itself: the hook
-// that plans a file's picture, the errors of requests (logged), the user's
-// settings that reports of earlier steps must not undo, lost reports.
+// The one side of a player that speaks mpv: it holds the core and sends it
+// requests (all asynchronous: the windows' thread never waits on a core).
+// Its events are taken on the client thread, one drain at a time, turned
+// into plain reports there and handed to the windows' thread in batches;
+// the position, which changes with every frame, is held back there and
+// taken at the rate it is shown (see PositionFold). What mpv alone needs
+// it answers itself: the hook that plans a file's picture, the errors of
+// requests (logged), the user's settings that reports of earlier steps
+// must not undo, lost reports.
 
 #include "core_reports.h"
 #include "mpv_handle.h"
 
 #include <QObject>
-#include <atomic>
 #include <initializer_list>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace player {
 
@@ -41,7 +45,8 @@ public:
     void setText(const char *name, const char *value);
     // Volume, mute or speed as the user set it.
     void setUserSetting(Observed setting, double value);
-    // Asks for the properties the end watch reads; they come as reports.
+    // Asks for the properties the end watch reads; they come as reports,
+    // after the latest position held back.
     void poll();
 
 signals:
@@ -50,21 +55,23 @@ signals:
     void drained();
 
 private:
-    void wake();
-    void drain();
-    void handle(const mpv_event &event);
+    // What the client thread and the core's wake-ups share with this object.
+    struct Shared;
+
+    void take(const std::vector<Report> &batch);
+    void handle(const Report &report);
     // Whether a report passes: not one of an earlier step of the user's.
     bool passes(const Report &report) const;
-    void settingReplied(const mpv_event &event);
+    void settingReplied(const Report &report);
     void planThePicture(quint64 hook);
-    void planFromTracks(quint64 hook, const mpv_node *tracks);
+    void planFromTracks(quint64 hook, const std::optional<VideoTrack> &track);
     void continueTheHook();
-    void readTheStateAgain();
     void shutDown();
+    // Lets go of the core, once no drain uses it, on a thread of its own.
+    void release();
 
     MpvHandle m_core;
-    // A drain of the events is on its way to this thread.
-    std::atomic<bool> m_drainPosted{false};
+    std::shared_ptr<Shared> m_shared;
     // The hook the core waits in, and how many of its settings await replies.
     quint64 m_hook = 0;
     bool m_hookOpen = false;

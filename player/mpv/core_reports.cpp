@@ -4,6 +4,7 @@
 #include "reply_id.h"
 
 #include <string_view>
+#include <utility>
 
 namespace player {
 namespace {
@@ -79,9 +80,22 @@ std::vector<Report> observedReports(std::size_t index, const mpv_event_property 
     return {propertyReport(id, valueOf(property))};
 }
 
+Report tracksRead(quint64 hook, const mpv_event &event)
+{
+    const auto *property = static_cast<const mpv_event_property *>(event.data);
+    Report report;
+    report.kind = Report::Kind::TracksRead;
+    report.number = hook;
+    if (event.error >= 0 && property && property->format == MPV_FORMAT_NODE)
+        report.track = firstVideoTrack(static_cast<const mpv_node *>(property->data));
+    return report;
+}
+
 std::vector<Report> propertyReply(const mpv_event &event)
 {
     const ReplyId id = ReplyId::unpack(event.reply_userdata);
+    if (id.kind == ReplyKind::Tracks)
+        return {tracksRead(id.value, event)};
     const auto &property = *static_cast<const mpv_event_property *>(event.data);
     if (id.kind == ReplyKind::Poll && id.value < polledProperties().size())
         return {propertyReport(polledProperties()[id.value].id,
@@ -225,6 +239,19 @@ std::vector<Report> reportsOf(const mpv_event &event)
     }
     case MPV_EVENT_GET_PROPERTY_REPLY:
         return propertyReply(event);
+    case MPV_EVENT_SET_PROPERTY_REPLY: {
+        Report report;
+        report.kind = Report::Kind::SettingReplied;
+        report.number = event.reply_userdata;
+        report.error = event.error;
+        return {report};
+    }
+    case MPV_EVENT_HOOK: {
+        Report report;
+        report.kind = Report::Kind::HookCalled;
+        report.number = static_cast<const mpv_event_hook *>(event.data)->id;
+        return {report};
+    }
     case MPV_EVENT_COMMAND_REPLY:
         return commandReply(event);
     case MPV_EVENT_START_FILE: {
@@ -253,6 +280,22 @@ std::vector<Report> reportsOf(const mpv_event &event)
     default:
         return {};
     }
+}
+
+void PositionFold::add(const Report &report, std::vector<Report> &out)
+{
+    if (report.kind == Report::Kind::Property && report.property == Observed::Position) {
+        m_held = report;
+        return;
+    }
+    if (m_held)
+        out.push_back(*std::exchange(m_held, std::nullopt));
+    out.push_back(report);
+}
+
+std::optional<Report> PositionFold::takeHeld()
+{
+    return std::exchange(m_held, std::nullopt);
 }
 
 std::optional<VideoTrack> firstVideoTrack(const mpv_node *trackList)

@@ -26,6 +26,10 @@ struct Report
         PictureRefused, // the file's picture, of `size`, is too large to decode
         ReportsLost,    // the core's queue overflowed: reports were dropped
         Shutdown,       // the core is ending
+        // The client's own, never passed to the engine:
+        HookCalled,     // the core waits in hook `number` until told to go on
+        SettingReplied, // the setting sent with reply `number` was taken, or refused with `error`
+        TracksRead,     // hook `number`'s track list: its video `track`, none without one
     };
     Kind kind = Kind::Property;
     Observed property = Observed::Position;
@@ -37,6 +41,7 @@ struct Report
     Fault fault = Fault::None;
     int error = 0;
     QSize size;
+    std::optional<VideoTrack> track;
 
     bool operator==(const Report &) const = default;
 };
@@ -59,9 +64,24 @@ quint64 polledReplyOf(std::size_t index);
 quint64 rereadReplyOf(std::size_t index);
 
 // The reports an event makes, in order; none for events that report
-// nothing to the engine (hooks, settings' replies and log lines are the
-// client's own).
+// nothing (log lines and the replies of other commands).
 std::vector<Report> reportsOf(const mpv_event &event);
+
+// Position reports come with every frame the core shows. They are folded
+// into the latest on their way to the windows' thread: the latest is passed
+// on before any other report, so the order of what happened is kept, and is
+// otherwise held until it is taken at the rate the position is shown.
+class PositionFold
+{
+public:
+    // Adds to `out` what passes on now of `report`.
+    void add(const Report &report, std::vector<Report> &out);
+    // The position held back, if one is.
+    std::optional<Report> takeHeld();
+
+private:
+    std::optional<Report> m_held;
+};
 
 // The video track the core will choose, from its track list: the first
 // that is not a cover picture.

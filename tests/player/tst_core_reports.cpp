@@ -31,6 +31,9 @@ struct Made
     const char *text = nullptr;
     mpv_node node{};
     mpv_node_list list{};
+    mpv_node array{};
+    mpv_node_list arrayList{};
+    mpv_event_hook hook{};
     std::vector<char *> keys;
     std::vector<mpv_node> values;
 };
@@ -137,6 +140,39 @@ Maker ended(qint64 entry, mpv_end_file_reason reason, int error)
     };
 }
 
+// The reply to the track list a hook asked for, its one track of `type`.
+Maker tracksReplied(quint64 hook, const char *type, int width, int height, int error)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_GET_PROPERTY_REPLY;
+        m.event.reply_userdata = ReplyId{ReplyKind::Tracks, hook}.pack();
+        m.event.error = error;
+        m.keys = {const_cast<char *>("type"), const_cast<char *>("demux-w"),
+                  const_cast<char *>("demux-h"), const_cast<char *>("demux-rotation")};
+        m.values.resize(4);
+        m.values[0].format = MPV_FORMAT_STRING;
+        m.values[0].u.string = const_cast<char *>(type);
+        for (int i = 1; i < 4; ++i)
+            m.values[i].format = MPV_FORMAT_INT64;
+        m.values[1].u.int64 = width;
+        m.values[2].u.int64 = height;
+        m.values[3].u.int64 = 90;
+        m.list.num = 4;
+        m.list.keys = m.keys.data();
+        m.list.values = m.values.data();
+        // One entry: the array holds the map.
+        m.node.format = MPV_FORMAT_NODE_MAP;
+        m.node.u.list = &m.list;
+        m.arrayList.num = 1;
+        m.arrayList.values = &m.node;
+        m.array.format = MPV_FORMAT_NODE_ARRAY;
+        m.array.u.list = &m.arrayList;
+        m.property.format = error < 0 ? MPV_FORMAT_NONE : MPV_FORMAT_NODE;
+        m.property.data = error < 0 ? nullptr : &m.array;
+        m.event.data = &m.property;
+    };
+}
+
 Maker plain(mpv_event_id id)
 {
     return [=](Made &m) {
@@ -172,6 +208,20 @@ Report of(Kind kind, quint64 number = 0, qint64 entry = -1, bool accepted = fals
     return r;
 }
 
+Report tracksOf(quint64 hook, std::optional<player::VideoTrack> track)
+{
+    Report r = of(Kind::TracksRead, hook);
+    r.track = track;
+    return r;
+}
+
+Report settingReplied(quint64 reply, int error)
+{
+    Report r = of(Kind::SettingReplied, reply);
+    r.error = error;
+    return r;
+}
+
 Report endOf(qint64 entry, EndReason reason, Fault fault, int error)
 {
     Report r;
@@ -187,6 +237,7 @@ Report endOf(qint64 entry, EndReason reason, Fault fault, int error)
 
 Q_DECLARE_METATYPE(Maker)
 Q_DECLARE_METATYPE(std::vector<Report>)
+Q_DECLARE_METATYPE(std::optional<double>)
 
 class TestCoreReports : public QObject
 {
@@ -195,6 +246,8 @@ class TestCoreReports : public QObject
 private slots:
     void eventsBecomeReports_data();
     void eventsBecomeReports();
+    void positionsAreFolded_data();
+    void positionsAreFolded();
 };
 
 void TestCoreReports::eventsBecomeReports_data()
@@ -233,6 +286,33 @@ void TestCoreReports::eventsBecomeReports_data()
     row("reports lost", plain(MPV_EVENT_QUEUE_OVERFLOW), {of(Kind::ReportsLost)});
     row("shut down", plain(MPV_EVENT_SHUTDOWN), {of(Kind::Shutdown)});
     row("idle", plain(MPV_EVENT_IDLE), {});
+    row("a hook",
+        [](Made &m) {
+            m.event.event_id = MPV_EVENT_HOOK;
+            m.hook.id = 41;
+            m.event.data = &m.hook;
+        },
+        {of(Kind::HookCalled, 41)});
+    const quint64 setting = ReplyId{ReplyKind::Setting, 2}.pack();
+    row("a setting taken",
+        [=](Made &m) {
+            m.event.event_id = MPV_EVENT_SET_PROPERTY_REPLY;
+            m.event.reply_userdata = setting;
+        },
+        {settingReplied(setting, 0)});
+    row("a setting refused",
+        [=](Made &m) {
+            m.event.event_id = MPV_EVENT_SET_PROPERTY_REPLY;
+            m.event.reply_userdata = setting;
+            m.event.error = MPV_ERROR_PROPERTY_FORMAT;
+        },
+        {settingReplied(setting, MPV_ERROR_PROPERTY_FORMAT)});
+    row("a hook's video track", tracksReplied(41, "video", 640, 360, 0),
+        {tracksOf(41, player::VideoTrack{QSize(640, 360), 90})});
+    row("a hook's sound alone", tracksReplied(41, "audio", 0, 0, 0), {tracksOf(41, std::nullopt)});
+    row("a hook's tracks unread",
+        tracksReplied(41, "video", 640, 360, MPV_ERROR_PROPERTY_UNAVAILABLE),
+        {tracksOf(41, std::nullopt)});
     row("a property of no table",
         [](Made &m) {
             changed(Observed::Position, 1.0)(m);
@@ -253,6 +333,48 @@ void TestCoreReports::eventsBecomeReports()
         QCOMPARE(int(reports[i].kind), int(expected[i].kind));
         QVERIFY2(reports[i] == expected[i], qPrintable(QString::number(i)));
     }
+}
+
+void TestCoreReports::positionsAreFolded_data()
+{
+    // In: the core's reports, in order. Out: what passes on at once, then
+    // what is held until taken.
+    QTest::addColumn<std::vector<Report>>("in");
+    QTest::addColumn<std::vector<Report>>("passed");
+    QTest::addColumn<std::optional<double>>("held");
+    const Report at1 = reportOf(Observed::Position, 1.0);
+    const Report at2 = reportOf(Observed::Position, 2.0);
+    const Report at3 = reportOf(Observed::Position, 3.0);
+    const Report paused = reportOf(Observed::Paused, 1.0);
+    const Report end = endOf(4, EndReason::EndOfFile, Fault::None, 0);
+    QTest::newRow("frames alone: the latest held")
+        << std::vector{at1, at2, at3} << std::vector<Report>{} << std::optional(3.0);
+    QTest::newRow("the latest before a pause")
+        << std::vector{at1, at2, paused} << std::vector{at2, paused} << std::optional<double>();
+    QTest::newRow("order kept across reports")
+        << std::vector{at1, paused, at2, at3, end} << std::vector{at1, paused, at3, end}
+        << std::optional<double>();
+    QTest::newRow("a report alone")
+        << std::vector{paused} << std::vector{paused} << std::optional<double>();
+    QTest::newRow("held after a report")
+        << std::vector{paused, at2} << std::vector{paused} << std::optional(2.0);
+}
+
+void TestCoreReports::positionsAreFolded()
+{
+    QFETCH(std::vector<Report>, in);
+    QFETCH(std::vector<Report>, passed);
+    QFETCH(std::optional<double>, held);
+    player::PositionFold fold;
+    std::vector<Report> out;
+    for (const Report &report : in)
+        fold.add(report, out);
+    QVERIFY(out == passed);
+    const std::optional<Report> taken = fold.takeHeld();
+    QCOMPARE(taken.has_value(), held.has_value());
+    if (held)
+        QCOMPARE(taken->value, held);
+    QVERIFY(!fold.takeHeld()); // taken once
 }
 
 QTEST_APPLESS_MAIN(TestCoreReports)

@@ -53,6 +53,26 @@ void expectPlaysOffScreen(Host &host)
              qPrintable(QString("%1 of %2 frames dropped").arg(drops).arg(frames)));
 }
 
+// Counts the calls handed to the players' clients on the windows' thread:
+// each is a wake-up of that thread for what a core reported.
+class ClientCalls : public QObject
+{
+public:
+    ClientCalls() { qApp->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall && watched->inherits("player::CoreClient"))
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
 bool hasColouredPixels(const QImage &image)
 {
     for (int y = 0; y < image.height(); y += 7) {
@@ -82,6 +102,7 @@ private slots:
     void newUrlReplacesWhatPlays();
     void keepsPlayingWhileHidden();
     void keepsPlayingWhileMinimised();
+    void reportsComeAtTheRateTheyAreShown();
     void quittingWhilePlayingStopsEveryPlayer();
     void timeText_data();
     void timeText();
@@ -214,6 +235,27 @@ void TestPlayer::keepsPlayingWhileMinimised()
     QTRY_VERIFY(!host.window.windowHandle()->isExposed());
     expectPlaysOffScreen(host);
     QVERIFY(!host.window.windowHandle()->isExposed());
+}
+
+void TestPlayer::reportsComeAtTheRateTheyAreShown()
+{
+    // The clip shows 25 frames a second, each with a new position; the
+    // windows' thread hears of them about as often as the time is shown
+    // (4 times a second), not once a frame.
+    Host host;
+    QVERIFY(host.show());
+    host.player->setUrl(m_server.url("clip.mp4"));
+    QTRY_VERIFY_WITH_TIMEOUT(host.position() > 0.5, kStartTimeout);
+    host.window.hide();
+    const double from = host.position();
+    ClientCalls calls;
+    QTRY_VERIFY_WITH_TIMEOUT(host.position() > from + 3.0, 10000);
+    const double seconds = host.position() - from;
+    QVERIFY2(calls.count() < seconds * 10,
+             qPrintable(QString("%1 calls in %2 s").arg(calls.count()).arg(seconds)));
+    // The position still moves on as it is shown.
+    const double before = host.position();
+    QTRY_VERIFY_WITH_TIMEOUT(host.position() > before + 0.2, 2000);
 }
 
 void TestPlayer::quittingWhilePlayingStopsEveryPlayer()
