@@ -1,6 +1,7 @@
 #include "desktop_session.h"
 
 #include "logging.h"
+#include "mpris_connections.h"
 #include "mpris_service.h"
 #include "player/engine.h"
 #include "player/widgets/player_widget.h"
@@ -43,6 +44,7 @@ DesktopSession::DesktopSession(QObject *parent) : QObject(parent)
         return;
     }
     m_inhibitor = new ScreenSaverInhibitor(bus, this);
+    m_connections = new MprisConnections(this);
 }
 
 // The inhibitor, a child, gives its inhibition back as it goes.
@@ -85,19 +87,28 @@ void DesktopSession::forget(PlayerWatch *watch)
 
 void DesktopSession::publish(PlayerWatch *watch)
 {
-    if (m_quitting || m_published.count(watch) != 0 || !watch->engine())
+    if (m_quitting || m_published.count(watch) != 0 || m_connecting.count(watch) != 0 ||
+        !watch->engine())
         return;
-    auto *service = new MprisService(freeSlot(), this);
-    if (!service->isConnected()) {
-        delete service;
-        return;
-    }
-    service->publish(watch->player());
-    m_published.emplace(watch, service);
+    const int slot = freeSlot();
+    m_connecting.emplace(watch, slot);
+    m_connections->request(slot, [this, watch, slot](const QDBusConnection &bus) {
+        // Withdrawn, or gone, while its connection was being made.
+        const auto waiting = m_connecting.find(watch);
+        if (waiting == m_connecting.end() || waiting->second != slot)
+            return;
+        m_connecting.erase(waiting);
+        if (m_quitting || !bus.isConnected() || !watch->engine())
+            return;
+        auto *service = new MprisService(slot, bus, this);
+        service->publish(watch->player());
+        m_published.emplace(watch, service);
+    });
 }
 
 void DesktopSession::withdraw(PlayerWatch *watch)
 {
+    m_connecting.erase(watch);
     const auto found = m_published.find(watch);
     if (found == m_published.end())
         return;
@@ -105,14 +116,16 @@ void DesktopSession::withdraw(PlayerWatch *watch)
     m_published.erase(found);
 }
 
-// The lowest slot no published player holds: a single player always goes
-// by the plain instance<pid> name.
+// The lowest slot no published player holds or waits for: a single player
+// always goes by the plain instance<pid> name.
 int DesktopSession::freeSlot() const
 {
     for (int slot = 1;; ++slot) {
         const bool taken =
             std::any_of(m_published.cbegin(), m_published.cend(),
-                        [slot](const auto &entry) { return entry.second->slot() == slot; });
+                        [slot](const auto &entry) { return entry.second->slot() == slot; }) ||
+            std::any_of(m_connecting.cbegin(), m_connecting.cend(),
+                        [slot](const auto &entry) { return entry.second == slot; });
         if (!taken)
             return slot;
     }
@@ -143,6 +156,7 @@ void DesktopSession::shutDown()
     for (const auto &[watch, service] : m_published)
         delete service;
     m_published.clear();
+    m_connecting.clear();
 }
 
 } // namespace player

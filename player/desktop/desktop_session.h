@@ -16,6 +16,7 @@
 
 namespace player {
 
+class MprisConnections;
 class MprisService;
 class PlayerWatch;
 class PlayerWidget;
@@ -52,6 +53,9 @@ private:
     ScreenSaverInhibitor *m_inhibitor = nullptr; // null without a session bus
     std::vector<PlayerWatch *> m_watches;
     std::map<PlayerWatch *, MprisService *> m_published;
+    // Players whose slot's connection is on its way, with the slot.
+    std::map<PlayerWatch *, int> m_connecting;
+    MprisConnections *m_connections = nullptr;
     // Players report in bursts (a status and a window event together); the
     // inhibition is worked out once per burst, when the event loop is back.
     QTimer m_update;

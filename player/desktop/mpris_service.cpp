@@ -30,16 +30,10 @@ QDBusMessage busDaemonCall(const QString &method)
                                           method);
 }
 
-QString connectionName(int slot)
-{
-    return QStringLiteral("tafsir-mpris-%1").arg(slot);
-}
-
 } // namespace
 
-MprisService::MprisService(int slot, QObject *parent)
-    : QObject(parent), m_slot(slot),
-      m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName(slot)))
+MprisService::MprisService(int slot, const QDBusConnection &bus, QObject *parent)
+    : QObject(parent), m_slot(slot), m_bus(bus)
 {
     new MprisRootAdaptor(this);
     m_playerAdaptor = new MprisPlayerAdaptor(this);
@@ -50,10 +44,9 @@ MprisService::MprisService(int slot, QObject *parent)
 
 MprisService::~MprisService()
 {
+    // The connection stays for the slot's next player.
     releaseName();
     m_bus.unregisterObject(mpris::objectPath);
-    // Closing the connection also gives up its names for good.
-    QDBusConnection::disconnectFromBus(connectionName(m_slot));
 }
 
 void MprisService::publish(PlayerWidget *player)

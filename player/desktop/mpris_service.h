@@ -1,7 +1,6 @@
 #pragma once
 
-// The MPRIS face of one player: on a bus connection of its own (object
-// paths are per connection, and every MPRIS player has the same one), it
+// The MPRIS face of one player: on its slot's bus connection, it
 // exports /org/mpris/MediaPlayer2 with both MPRIS interfaces, owns the
 // service name of its slot while it publishes the player, announces
 // property changes and seeks, and turns the bus's commands into calls on
@@ -32,10 +31,9 @@ class MprisService : public QObject, protected QDBusContext
     Q_OBJECT
 
 public:
-    // The connection is made to the session bus; slot numbers the service
-    // name (mpris::serviceName).
-    explicit MprisService(int slot, QObject *parent = nullptr);
-    bool isConnected() const { return m_bus.isConnected(); }
+    // Speaks on `bus`, the slot's own connection (MprisConnections); slot
+    // numbers the service name (mpris::serviceName).
+    MprisService(int slot, const QDBusConnection &bus, QObject *parent = nullptr);
     int slot() const { return m_slot; }
     ~MprisService() override;
 

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QTest>
 #include <QTimer>
@@ -660,13 +661,17 @@ void TestDesktop::publishesEveryPlayerThatPlays()
     m_remote->call("Pause");
     QTRY_COMPARE(first->status(), Status::Paused);
 
-    // Stopped by the user: withdrawn; played again: published again.
+    // Stopped by the user: withdrawn; played again: published again, on
+    // the connection its slot had (made once, not for every publishing).
+    const QString owner = testBus().interface()->serviceOwner(m_remote->service()).value();
+    QVERIFY(!owner.isEmpty());
     first->engine()->stop();
     QTRY_COMPARE(first->status(), Status::Stopped);
     QTRY_VERIFY(!m_remote->isPublished());
     QVERIFY(secondRemote.isPublished());
     first->engine()->play();
     QTRY_VERIFY_WITH_TIMEOUT(m_remote->isPublished(), kStartTimeout);
+    QCOMPARE(testBus().interface()->serviceOwner(m_remote->service()).value(), owner);
 
     // A player that goes is withdrawn.
     second.reset();
