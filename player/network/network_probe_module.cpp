@@ -5,6 +5,7 @@
 #include "network_faults.h"
 #include "player/network_probe.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,7 +13,11 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThreadPool>
 #include <QUrl>
+#include <map>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcNetworkProbe, "tafsir.player.network", QtWarningMsg)
 
@@ -21,6 +26,69 @@ namespace {
 
 // Long enough for a slow link's first answer, short against mpv's own wait.
 constexpr int kProbeTimeoutMs = 8000;
+
+// The certificates of a bundle, read once per process and on a worker
+// thread: a system's bundle holds about 150, read and parsed in tens of
+// milliseconds. Used on the windows' thread alone.
+class Bundles
+{
+public:
+    using Ready = std::function<void(const QList<QSslCertificate> &)>;
+
+    static Bundles &instance()
+    {
+        static Bundles bundles;
+        return bundles;
+    }
+
+    // Calls `ready` with the bundle's certificates, at once when they are
+    // read, else once they are, unless `context` is gone by then.
+    void read(const QString &path, QObject *context, Ready ready)
+    {
+        Bundle &bundle = m_bundles[path];
+        if (bundle.read) {
+            ready(bundle.certificates);
+            return;
+        }
+        bundle.waiting.push_back({context, std::move(ready)});
+        if (bundle.waiting.size() > 1)
+            return; // already on its way
+        QThreadPool::globalInstance()->start([this, path] {
+            const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path);
+            if (QCoreApplication *application = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    application, [this, path, certificates] { done(path, certificates); },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
+
+private:
+    struct Waiting
+    {
+        QPointer<QObject> context;
+        Ready ready;
+    };
+    struct Bundle
+    {
+        bool read = false;
+        QList<QSslCertificate> certificates;
+        std::vector<Waiting> waiting;
+    };
+
+    void done(const QString &path, const QList<QSslCertificate> &certificates)
+    {
+        Bundle &bundle = m_bundles[path];
+        bundle.read = true;
+        bundle.certificates = certificates;
+        for (const Waiting &waiting : std::exchange(bundle.waiting, {})) {
+            if (waiting.context)
+                waiting.ready(certificates);
+        }
+    }
+
+    std::map<QString, Bundle> m_bundles;
+};
 
 class QtNetworkProbe final : public NetworkProbe
 {
@@ -37,11 +105,39 @@ public:
         request.setTransferTimeout(kProbeTimeoutMs);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
-        if (url.scheme() == QLatin1String("https")) {
-            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-            tls.setCaCertificates(QSslCertificate::fromPath(certificateBundle));
-            request.setSslConfiguration(tls);
+        if (url.scheme() != QLatin1String("https")) {
+            send(request);
+            return;
         }
+        // Sent once the certificates are read, if nothing replaced it meanwhile.
+        Bundles::instance().read(
+            certificateBundle, &m_network,
+            [this, request, started = m_started](const QList<QSslCertificate> &certificates) {
+                if (started != m_started || !m_answer)
+                    return;
+                QNetworkRequest secure = request;
+                QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+                tls.setCaCertificates(certificates);
+                secure.setSslConfiguration(tls);
+                send(secure);
+            });
+    }
+
+    void cancel() override
+    {
+        ++m_started;
+        m_answer = nullptr;
+        if (QNetworkReply *reply = m_reply) {
+            m_reply = nullptr;
+            reply->disconnect(&m_network);
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+
+private:
+    void send(const QNetworkRequest &request)
+    {
         m_certificateFault = Fault::None;
         QNetworkReply *reply = m_network.get(request);
         m_reply = reply;
@@ -70,18 +166,6 @@ public:
         });
     }
 
-    void cancel() override
-    {
-        m_answer = nullptr;
-        if (QNetworkReply *reply = m_reply) {
-            m_reply = nullptr;
-            reply->disconnect(&m_network);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
-
-private:
     void finish(Fault fault)
     {
         qCDebug(lcNetworkProbe) << "the location's own answer names" << int(fault);
@@ -93,6 +177,9 @@ private:
 
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
+    // Counts the requests started and cancelled: an answer to an earlier
+    // one, still reading its certificates, is not sent.
+    quint64 m_started = 0;
     Fault m_certificateFault = Fault::None;
     Answer m_answer;
 };
