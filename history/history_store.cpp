@@ -1,0 +1,94 @@
+#include "history_store.h"
+
+#include "history_file.h"
+#include "logging.h"
+
+#include <QMetaObject>
+
+namespace history {
+
+HistoryStore::HistoryStore(const QString &path, std::function<bool(const QString &)> known,
+                           QObject *parent)
+    : QObject(parent), m_file(std::make_shared<HistoryFile>(path, std::move(known)))
+{
+    m_thread.setObjectName(QStringLiteral("history"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start(QThread::LowPriority);
+    QMetaObject::invokeMethod(m_worker, [this, file = m_file] {
+        const HistoryFile::Read read = file->read();
+        if (!read.problem.isEmpty())
+            qCWarning(lcHistory).noquote() << read.problem;
+        QMetaObject::invokeMethod(this, [this, places = read.places] { takeRead(places); });
+    });
+}
+
+HistoryStore::~HistoryStore()
+{
+    finish();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void HistoryStore::takeRead(const Places &places)
+{
+    // What was noted before the file was read stands over it.
+    Places merged = places;
+    for (const auto &[location, place] : m_unsaved) {
+        if (place)
+            merged[location] = *place;
+        else
+            merged.erase(location);
+    }
+    m_book.setPlaces(std::move(merged));
+    m_loaded = true;
+    emit loaded();
+}
+
+void HistoryStore::note(const QString &location, Verdict verdict, double position)
+{
+    if (const auto now = m_book.note(location, verdict, position)) {
+        m_unsaved[location] = *now;
+        emit changed(location);
+    }
+}
+
+void HistoryStore::forget(const QString &location)
+{
+    if (m_book.forget(location) || !m_loaded) {
+        m_unsaved[location] = std::nullopt;
+        emit changed(location);
+    }
+}
+
+void HistoryStore::save()
+{
+    if (m_unsaved.empty())
+        return;
+    QMetaObject::invokeMethod(
+        m_worker, [this, file = m_file, changes = std::exchange(m_unsaved, {})] {
+            // Said once until a write goes through again.
+            static bool told = false;
+            const QString problem = file->write(changes);
+            if (!problem.isEmpty() && !told)
+                qCWarning(lcHistory).noquote() << problem << "; places are not kept for now";
+            told = !problem.isEmpty();
+            if (problem.isEmpty())
+                return;
+            // Tried again with the next save, unless noted anew meanwhile.
+            QMetaObject::invokeMethod(this, [this, changes] {
+                for (const auto &[location, place] : changes)
+                    m_unsaved.try_emplace(location, place);
+            });
+        });
+}
+
+void HistoryStore::finish()
+{
+    save();
+    QMetaObject::invokeMethod(
+        m_worker, [] {}, Qt::BlockingQueuedConnection);
+}
+
+} // namespace history
