@@ -124,11 +124,12 @@ void Engine::setCertificateBundle(const QString &path)
     g_certificateBundle = path;
 }
 
-void Engine::open(const QString &location, const QString &title)
+void Engine::open(const QString &location, const QString &title, double startAt)
 {
     if (!start())
         return;
-    m_tracker.opening(title.isEmpty() ? titleOf(location.trimmed()) : title);
+    m_startAt = qMax(0.0, startAt);
+    m_tracker.opening(title.isEmpty() ? titleOf(location.trimmed()) : title, m_startAt);
     m_probe.cancel();
     m_waitClock.start();
     if (m_renderFailed) {
@@ -186,7 +187,7 @@ void Engine::sendOpen(const QString &location)
     // video surface. The sound is named in the mixer after the episode, as
     // the desktop's media controls name it.
     m_client->load(m_tracker.loadNumber(), m_opened.toUtf8(), state().title.toUtf8(),
-                   state().paused);
+                   state().paused, m_startAt);
 }
 
 void Engine::play()

@@ -47,7 +47,8 @@ public:
     // can open nothing before a render context exists, so a location given
     // earlier waits for setRenderReady(). The title names it to the user;
     // without one, the location's file name does.
-    void open(const QString &location, const QString &title = {});
+    // Opens `location` at `startAt` seconds (0: its start).
+    void open(const QString &location, const QString &title = {}, double startAt = 0.0);
     void setRenderReady();
     // The video surface lost its render context (its GL context went): the
     // core stops showing the picture until the surface is ready again.
@@ -116,6 +117,7 @@ private:
     bool m_renderFailed = false;
     bool m_renderLost = false;
     bool m_fitToArea = false;
+    double m_startAt = 0.0; // where the location opened last opens
     QString m_pending;
     QString m_opened;
     PlaybackTracker m_tracker;

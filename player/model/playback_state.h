@@ -60,6 +60,9 @@ struct PlaybackState
     // nowhere until the server is back.
     bool soundLost = false;
     QString title;
+    // Where this file opened: the place kept from an earlier sitting, in
+    // seconds; 0 when it opened at its start.
+    double resumedFrom = 0.0;
 
     bool operator==(const PlaybackState &) const = default;
 };

@@ -10,13 +10,15 @@ void PlaybackTracker::engineUnavailable()
     m_state.fault = Fault::EngineUnavailable;
 }
 
-void PlaybackTracker::opening(const QString &title)
+void PlaybackTracker::opening(const QString &title, double startAt)
 {
     m_state.status = Status::Connecting;
     m_state.fault = Fault::None;
     m_state.bufferingPercent = 0;
     m_state.waitSeconds = 0;
-    m_state.position = 0.0;
+    // Where it opens is where it is from the first moment.
+    m_state.position = startAt;
+    m_state.resumedFrom = startAt;
     m_state.duration = 0.0;
     m_state.hasVideo = false;
     m_state.refusedPicture = QSize();
@@ -26,7 +28,7 @@ void PlaybackTracker::opening(const QString &title)
     m_paused = false;
     m_state.paused = false;
     m_waitingForCache = false;
-    m_seekTarget = 0.0;
+    m_seekTarget = startAt;
     m_seeking = false;
     m_currentEntry = -1;
     m_audioPosition.reset();

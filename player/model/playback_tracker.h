@@ -90,7 +90,8 @@ public:
     // The engine cannot run at all.
     void engineUnavailable();
     // A location is being opened under this title: the state starts afresh.
-    void opening(const QString &title);
+    // A location is opened, at `startAt` seconds (0: its start).
+    void opening(const QString &title, double startAt = 0.0);
     // The load command for the opening location goes to the core now.
     void loadSent() { ++m_loadNumber; }
     // The core's reply to load `number`: whether it took the location, and

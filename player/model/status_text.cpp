@@ -59,6 +59,9 @@ QString clock(int seconds, bool withHours)
     return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
 }
 
+// How long, in seconds of playback, the status says where a file continued.
+constexpr double kResumeShownFor = 10.0;
+
 // What the player is doing, speed aside.
 QString baseText(const PlaybackState &state)
 {
@@ -101,6 +104,11 @@ QString statusText(const PlaybackState &state)
     // So is sound that goes nowhere while the sound server is away.
     if (state.soundLost)
         text = tr("%1 · no sound output").arg(text);
+    // A file opened where the viewer left off says so while it plays there.
+    if (state.resumedFrom > 0 && state.position < state.resumedFrom + kResumeShownFor) {
+        const int from = int(state.resumedFrom);
+        text = tr("%1 · continuing from %2").arg(text, clock(from, from >= 3600));
+    }
     // So is a picture left out: the user hears a video and sees none. (The
     // line has room for no more than this in an episode window.)
     if (!state.refusedPicture.isEmpty())

@@ -210,10 +210,11 @@ void CoreClient::shutDown()
 }
 
 void CoreClient::load(quint64 number, const QByteArray &address, const QByteArray &title,
-                      bool paused)
+                      bool paused, double startAt)
 {
     if (!m_core)
         return;
+    m_startAt = startAt;
     // mpv keeps "pause" from one file to the next.
     setFlag("pause", paused);
     // mpv expands "${...}" in the title, and "$$" is a "$".
@@ -321,6 +322,10 @@ void CoreClient::planFromTracks(quint64 hook, const std::optional<VideoTrack> &f
     std::vector<std::pair<const char *, QByteArray>> settings;
     if (!plan.filters.isEmpty())
         settings.emplace_back("file-local-options/vf", plan.filters);
+    // Set in the hook, for this file alone, whatever the version of the
+    // core's loadfile command.
+    if (m_startAt > 0)
+        settings.emplace_back("file-local-options/start", QByteArray::number(m_startAt, 'f', 3));
     if (plan.decoderThreads > 0)
         settings.emplace_back("file-local-options/vd-lavc-threads",
                               QByteArray::number(plan.decoderThreads));

@@ -35,9 +35,10 @@ public:
     MpvHandle handle() const { return m_core; }
     bool isValid() const { return m_core != nullptr; }
 
-    // Opens `address` as load `number`, paused or not, the sound named
-    // `title` in the desktop's mixer.
-    void load(quint64 number, const QByteArray &address, const QByteArray &title, bool paused);
+    // Opens `address` as load `number`, paused or not, at `startAt` seconds,
+    // the sound named `title` in the desktop's mixer.
+    void load(quint64 number, const QByteArray &address, const QByteArray &title, bool paused,
+              double startAt = 0.0);
     // Stops whatever plays; the reply names `latestLoad`.
     void stop(quint64 latestLoad);
     void command(std::initializer_list<const char *> args);
@@ -78,6 +79,8 @@ private:
     int m_hookSettings = 0;
     // The user's settings sent and not yet taken by the core, per setting.
     std::map<Observed, int> m_settingsInFlight;
+    // Where the file loaded last starts: its hook sets it for that file.
+    double m_startAt = 0.0;
 };
 
 } // namespace player

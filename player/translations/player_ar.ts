@@ -100,6 +100,10 @@
         <translation>%1 · لا مخرج للصوت</translation>
     </message>
     <message>
+        <source>%1 · continuing from %2</source>
+        <translation>%1 · متابعة من %2</translation>
+    </message>
+    <message>
         <source>%1 · sound only, the picture is too large</source>
         <translation>%1 · الصوت وحده، فالصورة أكبر من أن تُعرض</translation>
     </message>

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace player {
 
@@ -34,6 +35,11 @@ public:
     // The text last given, exactly as given.
     QString url() const { return m_url; }
     void setUrl(const QString &url);
+
+    // Where a URL opens, in seconds (0: at its start); without one, every
+    // URL opens at its start.
+    using PlaceLookup = std::function<double(const QString &url)>;
+    void setPlaceLookup(PlaceLookup lookup) { m_placeLookup = std::move(lookup); }
 
     // What the user knows the next URL by (the window and the episode), for
     // the still picture of a sound-only file and the desktop's media
@@ -91,6 +97,7 @@ private:
     void hideControls();
 
     QString m_url;
+    PlaceLookup m_placeLookup;
     QString m_title;
     PlayerActions *m_actions = nullptr;
     QWidget *m_videoArea = nullptr;
