@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "history/history_file.h"
 #include "link_wiring.h"
 #include "logging.h"
 #include "player/desktop/desktop_session.h"
@@ -47,8 +48,13 @@ void addQuitShortcut(QMainWindow *window)
 
 } // namespace
 
-Application::Application() : m_navigator(m_registry)
+Application::Application() : m_places(history::defaultFilePath()), m_navigator(m_registry)
 {
+    // Every player opens its choices where the viewer left off.
+    QObject::connect(&m_registry, &WindowRegistry::created, &m_places, [this](QMainWindow *window) {
+        for (player::PlayerWidget *p : window->findChildren<player::PlayerWidget *>())
+            m_places.follow(p);
+    });
     // Every window gets its link commands as it is created, and its player
     // its place on the desktop.
     QObject::connect(&m_registry, &WindowRegistry::created, &m_registry, &wireLinkCommands);
@@ -64,8 +70,10 @@ Application::Application() : m_navigator(m_registry)
         });
     // Players stop before the event loop ends, so that quitting is quick
     // however many of them play.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_registry,
-                     [this] { stopPlayersTogether(m_registry.players()); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_registry, [this] {
+        stopPlayersTogether(m_registry.players());
+        m_places.saveNow();
+    });
 }
 
 Application::~Application() = default;

@@ -5,6 +5,7 @@
 // and shows the home window and nothing else.
 
 #include "navigator.h"
+#include "place_keeping.h"
 #include "window_registry.h"
 
 namespace app {
@@ -20,8 +21,11 @@ public:
 
     WindowRegistry &registry() { return m_registry; }
     Navigator &navigator() { return m_navigator; }
+    PlaceKeeping &places() { return m_places; }
 
 private:
+    // Made first, gone last: the windows' players note what they reached in it.
+    PlaceKeeping m_places;
     WindowRegistry m_registry;
     Navigator m_navigator;
 };

@@ -33,6 +33,9 @@ BELOW_WINDOWS = [
 ALLOWED = {
     "ids": [],
     "toolkit": [],
+    # What the viewer reached: a rule, a book and a file; it knows nothing
+    # of the player or the windows.
+    "history": [],
     "catalogue": ["ids"],
     "links": ["ids"],
     "resources": ["ids"],
@@ -59,6 +62,7 @@ ALLOWED = {
         "windows/hub",
         "windows/episode",
         "links",
+        "history",
         "player",
         "player/model",
         "player/mpv",

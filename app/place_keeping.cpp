@@ -1,0 +1,107 @@
+#include "place_keeping.h"
+
+#include "catalogue/catalogue.h"
+#include "history/history_file.h"
+#include "history/history_store.h"
+#include "player/engine.h"
+#include "player/widgets/player_widget.h"
+#include "resources/layouts/episode_layouts.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <cstdio>
+
+namespace app {
+namespace {
+
+// A viewer who is cut off (a power cut) loses no more than this.
+constexpr int kSaveIntervalMs = 10000;
+
+const QSet<QString> &catalogueLocations()
+{
+    static const QSet<QString> all = [] {
+        QSet<QString> locations;
+        for (const layout::EpisodeLayout &episode : layout::kEpisodeLayouts) {
+            for (const std::string_view location : catalogue::locations(episode.id()))
+                locations.insert(
+                    QString::fromLatin1(location.data(), qsizetype(location.size())).trimmed());
+        }
+        return locations;
+    }();
+    return all;
+}
+
+} // namespace
+
+bool isCatalogueLocation(const QString &location)
+{
+    return catalogueLocations().contains(location);
+}
+
+int forgetHistory(bool arabic)
+{
+    const QString path = history::defaultFilePath();
+    const bool kept = QFileInfo::exists(path);
+    const QString problem = history::HistoryFile(path, &isCatalogueLocation).clear();
+    if (!problem.isEmpty()) {
+        std::fputs(qPrintable(QStringLiteral("tafsir-videos: %1\n").arg(problem)), stderr);
+        return 1;
+    }
+    QString text;
+    if (!kept)
+        text = arabic ? QStringLiteral("لا مواضع محفوظة لتُنسى (%1)\n").arg(path)
+                      : QStringLiteral("No places were kept (%1)\n").arg(path);
+    else
+        text = arabic ? QStringLiteral("نُسيت مواضع التوقف كلها (%1)\n").arg(path)
+                      : QStringLiteral("Forgot where every episode was left off (%1)\n").arg(path);
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+PlaceKeeping::PlaceKeeping(const QString &path, QObject *parent)
+    : QObject(parent), m_store(new history::HistoryStore(path, &isCatalogueLocation, this))
+{
+    m_saveClock.setInterval(kSaveIntervalMs);
+    connect(&m_saveClock, &QTimer::timeout, this, &PlaceKeeping::saveNow);
+    m_saveClock.start();
+}
+
+// The store writes what is left as it goes.
+PlaceKeeping::~PlaceKeeping() = default;
+
+void PlaceKeeping::follow(player::PlayerWidget *player)
+{
+    player->setPlaceLookup([this](const QString &url) {
+        return m_store->book().positionOf(url.trimmed()).value_or(0.0);
+    });
+    player::Engine *engine = player->engine();
+    connect(engine, &player::Engine::stateChanged, this,
+            [this, player](const player::PlaybackState &state) { note(player, state); });
+}
+
+void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackState &state)
+{
+    using player::Status;
+    const QString location = player->engine()->openedLocation();
+    if (location.isEmpty())
+        return;
+    history::Reached reached;
+    reached.position = state.position;
+    reached.length = state.duration;
+    reached.finished = state.status == Status::Finished;
+    // Nothing is learnt while a file opens, or of one that failed.
+    const bool open = state.status == Status::Playing || state.status == Status::Paused ||
+                      state.status == Status::Buffering || reached.finished;
+    if (open)
+        m_store->note(location, history::judge(reached), state.position);
+    // A pause, a stop, an end or a new choice is a moment to save.
+    if (state.status != Status::Playing && state.status != Status::Buffering)
+        m_store->save();
+}
+
+void PlaceKeeping::saveNow()
+{
+    m_store->save();
+}
+
+} // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+// Where the viewer left off, for every episode window's player: each
+// choice opens where that episode was left, and what each player reaches
+// is noted and saved every 10 seconds while it plays, when it pauses,
+// stops, ends or opens something else, and as the program quits.
+
+#include <QObject>
+#include <QTimer>
+
+namespace history {
+class HistoryStore;
+}
+namespace player {
+class PlayerWidget;
+struct PlaybackState;
+} // namespace player
+
+namespace app {
+
+// Every location the catalogue holds, trimmed: the only ones kept.
+bool isCatalogueLocation(const QString &location);
+
+// Forgets every place kept, for --forget-history: says what it did on
+// standard output, or what went wrong on standard error; the exit status.
+int forgetHistory(bool arabic);
+
+class PlaceKeeping : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Keeps the places in the file at `path`.
+    explicit PlaceKeeping(const QString &path, QObject *parent = nullptr);
+    ~PlaceKeeping() override;
+
+    // Opens the player's choices where they were left, and follows what
+    // it plays.
+    void follow(player::PlayerWidget *player);
+    // Notes what every player reached and hands it to the file.
+    void saveNow();
+
+    history::HistoryStore &store() { return *m_store; }
+
+private:
+    void note(player::PlayerWidget *player, const player::PlaybackState &state);
+
+    history::HistoryStore *m_store = nullptr;
+    QTimer m_saveClock;
+};
+
+} // namespace app

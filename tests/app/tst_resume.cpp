@@ -1,0 +1,215 @@
+// Where the viewer left off, through the application: an episode of the
+// catalogue, chosen in its window, played to 40 s and left by quitting
+// opens at 40 s in the next run, and says so; played to its end it is
+// watched, and opens at its start. The catalogue's http locations reach
+// the media server on 127.0.0.1 as their proxy, the one stand-in for the
+// internet; the state folder is the test's own.
+
+#include "app/application.h"
+#include "catalogue/catalogue.h"
+#include "common/gui_actions.h"
+#include "history/history_file.h"
+#include "history/history_store.h"
+#include "media_server.h"
+#include "player/engine.h"
+#include "player/model/playback_state.h"
+#include "player/widgets/player_widget.h"
+#include "resources/layouts/episode_layouts.h"
+#include "windows/episode/episode_list.h"
+#include "windows/episode/episode_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using player::Status;
+
+namespace {
+
+constexpr int kStartTimeout = 20000;
+
+// An episode whose location is plain http: a proxy can serve it.
+struct Episode
+{
+    layout::WindowId window;
+    int index = -1;
+    QString location;
+};
+
+Episode firstHttpEpisode()
+{
+    for (const layout::EpisodeLayout &layout : layout::kEpisodeLayouts) {
+        for (int i = 0; i < 200; ++i) {
+            const auto location = catalogue::location(layout.id(), std::int16_t(i));
+            if (location && location->substr(0, 7) == "http://")
+                return {layout.id(), i, QString::fromLatin1(location->data(), location->size())};
+        }
+    }
+    return {};
+}
+
+QString statusOf(player::PlayerWidget *player)
+{
+    auto *label = player->findChild<QLabel *>(QStringLiteral("statusLabel"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class TestResume : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void continuesWhereItWasLeft();
+    void playedToItsEndIsWatched();
+    void keptWhilePlaying();
+
+private:
+    windows::EpisodeWindow *choose(app::Application &application);
+    // Quits as Ctrl+Q does, and runs the event loop until the quit is done.
+    bool quitWithCtrlQ(windows::EpisodeWindow *window);
+
+    QTemporaryDir m_served;
+    MediaServer m_server;
+    Episode m_episode;
+    QString m_stateHome;
+};
+
+void TestResume::initTestCase()
+{
+    app::prepareQtApplication();
+    m_episode = firstHttpEpisode();
+    QVERIFY(!m_episode.location.isEmpty());
+    // The episode's path, under the served folder, is the lecture clip.
+    const QString path = QUrl(m_episode.location.trimmed()).path(QUrl::FullyDecoded);
+    const QString file = m_served.filePath(path.mid(1));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QVERIFY(QFile::link(QStringLiteral(TEST_MEDIA_DIR "/lecture.mp4"), file));
+    QVERIFY(m_server.start(m_served.path()));
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()).toLatin1());
+    qunsetenv("no_proxy");
+}
+
+void TestResume::init()
+{
+    // Each case starts with no places kept.
+    m_stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    QVERIFY(!m_stateHome.isEmpty()); // never the user's own
+    QFile::remove(history::defaultFilePath());
+}
+
+windows::EpisodeWindow *TestResume::choose(app::Application &application)
+{
+    auto *window =
+        qobject_cast<windows::EpisodeWindow *>(application.registry().window(m_episode.window));
+    if (!window)
+        return nullptr;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window) ||
+        !testing::chooseWithKeyboard(window->list(), m_episode.index))
+        return nullptr;
+    return window;
+}
+
+bool TestResume::quitWithCtrlQ(windows::EpisodeWindow *window)
+{
+    QTimer::singleShot(0, window,
+                       [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
+    return QApplication::exec() == 0;
+}
+
+void TestResume::continuesWhereItWasLeft()
+{
+    {
+        app::Application application;
+        windows::EpisodeWindow *window = choose(application);
+        QVERIFY(window);
+        player::Engine *engine = window->player()->engine();
+        QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+        QCOMPARE(engine->state().resumedFrom, 0.0); // nothing kept yet
+        engine->seekTo(40);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
+        QVERIFY(quitWithCtrlQ(window));
+    }
+    {
+        // The next run.
+        app::Application application;
+        windows::EpisodeWindow *window = choose(application);
+        QVERIFY(window);
+        player::Engine *engine = window->player()->engine();
+        // Where it opens is where it is from the first moment.
+        QVERIFY(qAbs(engine->state().resumedFrom - 40.5) < 1.0);
+        QVERIFY(engine->position() >= 39.5);
+        QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+        QVERIFY2(engine->position() >= 39.5 && engine->position() < 42.5,
+                 qPrintable(QString::number(engine->position())));
+        QVERIFY2(statusOf(window->player()).contains(QStringLiteral("متابعة من 0:40")),
+                 qPrintable(statusOf(window->player())));
+        window->player()->stop();
+        QTRY_VERIFY(window->player()->isAtRest());
+    }
+}
+
+void TestResume::playedToItsEndIsWatched()
+{
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application);
+    QVERIFY(window);
+    player::Engine *engine = window->player()->engine();
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    engine->seekTo(145);
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Finished, kStartTimeout);
+    // Saved as it ended, and the next choice starts at the start.
+    QTRY_VERIFY(application.places().store().book().isWatched(m_episode.location.trimmed()));
+    QVERIFY(testing::chooseWithKeyboard(window->list(), m_episode.index));
+    QCOMPARE(engine->state().resumedFrom, 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    QVERIFY(engine->position() < 5);
+    window->player()->stop();
+    QTRY_VERIFY(window->player()->isAtRest());
+    application.places().store().finish();
+    const history::HistoryFile::Read read =
+        history::HistoryFile(history::defaultFilePath(), [](const QString &) {
+            return true;
+        }).read();
+    QVERIFY(read.places.at(m_episode.location.trimmed()).watched);
+}
+
+// A process cut off (kill -9, a power cut) loses no more than the last
+// ten seconds: the place is on disk while the episode plays on.
+void TestResume::keptWhilePlaying()
+{
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application);
+    QVERIFY(window);
+    player::Engine *engine = window->player()->engine();
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    engine->seekTo(40);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
+    // Read from the disk itself, not through this process's settings.
+    const auto onDisk = [] {
+        QFile file(history::defaultFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return 0.0;
+        const QRegularExpression record(QStringLiteral("^[^=\\n]+=([0-9.]+)$"),
+                                        QRegularExpression::MultilineOption);
+        return record.match(QString::fromUtf8(file.readAll())).captured(1).toDouble();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk() >= 40.0, 15000);
+    QCOMPARE(engine->status(), Status::Playing); // no pause, no stop, no quit
+    window->player()->stop();
+    QTRY_VERIFY(window->player()->isAtRest());
+}
+
+QTEST_MAIN(TestResume)
+#include "tst_resume.moc"
