@@ -44,6 +44,7 @@ QString helpText(bool arabic)
             "الخيارات:\n"
             "  -h, --help     عرض هذه المساعدة ثم الخروج\n"
             "  -v, --version  عرض اسم البرنامج وإصداره ثم الخروج\n"
+            "  --forget-history  نسيان مواضع التوقف في كل الحلقات ثم الخروج\n"
             "\n"
             "وتُقبل كذلك خيارات Qt للعرض والمظهر، مثل -platform و-display و-style و-reverse.\n");
     return QStringLiteral(
@@ -54,6 +55,7 @@ QString helpText(bool arabic)
         "Options:\n"
         "  -h, --help     Show this help and exit\n"
         "  -v, --version  Show the program's name and version and exit\n"
+        "  --forget-history  Forget where every episode was left off, and exit\n"
         "\n"
         "Qt's options for the display and the look are accepted too, such as -platform,\n"
         "-display, -style and -reverse.\n");
@@ -82,8 +84,10 @@ CommandLine readCommandLine(const QStringList &arguments, bool arabic)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption forget(QStringLiteral("forget-history"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(forget);
     for (const char *name : kQtOptionsWithValue)
         parser.addOption(
             QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
@@ -108,6 +112,8 @@ CommandLine readCommandLine(const QStringList &arguments, bool arabic)
         return {CommandLine::Action::Print, helpText(arabic), 0};
     if (parser.isSet(version))
         return {CommandLine::Action::Print, versionText(arabic), 0};
+    if (parser.isSet(forget))
+        return {CommandLine::Action::ForgetHistory, {}, 0};
     if (!parser.positionalArguments().isEmpty()) {
         const QString argument = parser.positionalArguments().first();
         return failure(arabic ? QStringLiteral("معامل غير متوقع «%1»").arg(argument)

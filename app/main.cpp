@@ -2,9 +2,11 @@
 #include "command_line.h"
 #include "font_warm_up.h"
 #include "no_display.h"
+#include "place_keeping.h"
 #include "platform_choice.h"
 #include "player/mpv/core_setup.h"
 #include "player/mpv/sound_outputs.h"
+#include "quit_signals.h"
 #include "user_language.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const app::CommandLine line = app::readCommandLine(arguments, app::processPrefersArabic());
+    if (line.action == app::CommandLine::Action::ForgetHistory)
+        return app::forgetHistory(app::processPrefersArabic());
     if (line.action != app::CommandLine::Action::Run) {
         std::fputs(line.text.toLocal8Bit().constData(),
                    line.action == app::CommandLine::Action::Print ? stdout : stderr);
@@ -33,6 +37,7 @@ int main(int argc, char *argv[])
     guard.release();
     fonts.applicationReady();
     app::prepareQtApplication();
+    app::quitOnSignals(&qtApp);
     int status = 0;
     {
         app::Application application;

@@ -154,11 +154,10 @@ QString HistoryFile::write(const std::map<QString, std::optional<Place>> &change
 
 QString HistoryFile::clear()
 {
-    if (!QFileInfo::exists(m_path))
-        return {};
-    QSettings &file = settings();
-    file.clear();
-    return sync();
+    m_settings.reset();
+    if (QFileInfo::exists(m_path) && !QFile::remove(m_path))
+        return QStringLiteral("cannot remove %1").arg(m_path);
+    return {};
 }
 
 QString HistoryFile::sync()

@@ -39,7 +39,8 @@ public:
     // Writes the records of `changes` (none: forgotten); returns what went
     // wrong, empty when nothing did.
     QString write(const std::map<QString, std::optional<Place>> &changes);
-    // Forgets every place; returns what went wrong, empty when nothing did.
+    // Forgets every place, the file with them; returns what went wrong,
+    // empty when nothing did.
     QString clear();
 
     QString path() const { return m_path; }

@@ -10,6 +10,7 @@
 #include "common/session_bus.h"
 #include "common/window_names.h"
 #include "common/x11_windows.h"
+#include "history/history_file.h"
 #include "player/engine.h"
 #include "player/widgets/player_widget.h"
 #include "windows/episode/episode_list.h"
@@ -21,7 +22,9 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -60,7 +63,10 @@ private slots:
     void noDisplayMessageInTheUsersLanguage();
     void commandLineAnswersWithoutADisplay_data();
     void commandLineAnswersWithoutADisplay();
+    void forgetHistoryForgetsEveryPlace();
     void ctrlQEndsTheProcess();
+    void endSignalsQuitLikeCtrlQ_data();
+    void endSignalsQuitLikeCtrlQ();
     void homeWindowWithoutASessionBus_data();
     void homeWindowWithoutASessionBus();
 };
@@ -289,6 +295,12 @@ void TestStartup::commandLineAnswersWithoutADisplay_data()
                                  << "unexpected argument 'surah.mp4'";
     QTest::newRow("Qt's option without its value")
         << QStringList{"-platform"} << "C.UTF-8" << 2 << QString() << "-platform";
+    // Forgotten, with nothing kept: the test's own state folder.
+    QTest::newRow("--forget-history") << QStringList{"--forget-history"} << "C.UTF-8" << 0
+                                      << "No places were kept (" << QString();
+    QTest::newRow("--forget-history, Arabic user")
+        << QStringList{"--forget-history"} << "ar_EG.UTF-8" << 0
+        << QStringLiteral("لا مواضع محفوظة لتُنسى (") << QString();
     // Qt's own options pass through: the program goes on, to find no display.
     QTest::newRow("Qt's options run the program") << QStringList{"-style", "Fusion", "-reverse"}
                                                   << "C.UTF-8" << 1 << QString() << kEnglishLine;
@@ -327,6 +339,30 @@ void TestStartup::commandLineAnswersWithoutADisplay()
     }
 }
 
+// --forget-history removes the file of places, says so, and opens no window.
+void TestStartup::forgetHistoryForgetsEveryPlace()
+{
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    QProcessEnvironment environment = consoleEnvironment(QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    const QString path = state.filePath(QStringLiteral("tafsir-videos/places.ini"));
+    QCOMPARE(
+        history::HistoryFile(path, [](const QString &) { return true; })
+            .write({{QStringLiteral("http://example.org/a.mp4"), history::Place{120.0, false}}}),
+        QString());
+    QVERIFY(QFileInfo::exists(path));
+    QProcess application;
+    application.setProcessEnvironment(environment);
+    application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {QStringLiteral("--forget-history")});
+    QVERIFY(application.waitForFinished(15000));
+    QCOMPARE(application.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(application.readAllStandardOutput()),
+             QStringLiteral("Forgot where every episode was left off (%1)\n").arg(path));
+    QCOMPARE(application.readAllStandardError(), QByteArray());
+    QVERIFY(!QFileInfo::exists(path));
+}
+
 // Ctrl+Q, pressed through the X server as a person presses it, ends the
 // program: status 0, nothing printed.
 void TestStartup::ctrlQEndsTheProcess()
@@ -350,6 +386,35 @@ void TestStartup::ctrlQEndsTheProcess()
         application.waitForFinished(500);
     }
     QCOMPARE(application.state(), QProcess::NotRunning);
+    QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(application.exitCode(), 0);
+    QCOMPARE(application.readAllStandardError(), QByteArray());
+}
+
+void TestStartup::endSignalsQuitLikeCtrlQ_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("a log-out (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("the terminal gone (SIGHUP)") << int(SIGHUP);
+    QTest::newRow("Ctrl+C (SIGINT)") << int(SIGINT);
+}
+
+// The program ends through its own quit path, as Ctrl+Q ends it: the
+// players stop and what they reached is saved; the exit status is 0.
+void TestStartup::endSignalsQuitLikeCtrlQ()
+{
+    QFETCH(int, signal);
+    testing::RuntimeFolder runtime;
+    QVERIFY(runtime.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    QProcess application;
+    application.setProcessEnvironment(environment);
+    application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {});
+    QVERIFY(application.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(testing::windowOfClassMapped("tafsir-videos"), 20000);
+    QCOMPARE(::kill(pid_t(application.processId()), signal), 0);
+    QVERIFY(application.waitForFinished(20000));
     QCOMPARE(application.exitStatus(), QProcess::NormalExit);
     QCOMPARE(application.exitCode(), 0);
     QCOMPARE(application.readAllStandardError(), QByteArray());

@@ -1,0 +1,48 @@
+#include "quit_signals.h"
+
+#include "logging.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace app {
+namespace {
+
+int g_pipe[2] = {-1, -1};
+
+extern "C" void noteSignal(int)
+{
+    const char byte = 1;
+    // Async-signal-safe; a full pipe already holds a quit.
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+}
+
+} // namespace
+
+void quitOnSignals(QObject *parent)
+{
+    if (g_pipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) {
+        qCWarning(lcApp) << "cannot watch for signals: they end the program at once";
+        return;
+    }
+    auto *notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char bytes[16];
+        while (::read(g_pipe[1], bytes, sizeof bytes) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace app
