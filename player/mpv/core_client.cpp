@@ -5,6 +5,7 @@
 #include "logging.h"
 #include "reply_id.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <atomic>
 #include <condition_variable>
@@ -41,6 +42,7 @@ struct CoreClient::Shared : std::enable_shared_from_this<Shared>
     CoreClient *client = nullptr; // null once the client is gone
     bool draining = false;
     PositionFold fold;
+    QElapsedTimer clock;
     // A drain is on its way to the client thread.
     std::atomic<bool> drainQueued{false};
 
@@ -78,8 +80,9 @@ struct CoreClient::Shared : std::enable_shared_from_this<Shared>
         draining = false;
         drainEnded.notify_all();
         std::vector<Report> batch;
+        const qint64 now = clock.elapsed();
         for (const Report &report : reports)
-            fold.add(report, batch);
+            fold.add(report, now, batch);
         post(std::move(batch));
     }
 
@@ -133,6 +136,7 @@ CoreClient::CoreClient(MpvHandle core, QObject *parent)
 {
     mpv_handle *h = m_core.get();
     m_shared->core = h;
+    m_shared->clock.start();
     m_shared->client = this;
     const std::vector<ObservedProperty> &observed = observedProperties();
     for (std::size_t i = 0; i < observed.size(); ++i)
@@ -282,7 +286,6 @@ void CoreClient::poll()
     const std::vector<ObservedProperty> &polled = polledProperties();
     for (std::size_t i = 0; i < polled.size(); ++i)
         mpv().getPropertyAsync(m_core.get(), polledReplyOf(i), polled[i].name, polled[i].format);
-    // The replies bring the latest position with them (PositionFold).
 }
 
 void CoreClient::settingReplied(const Report &report)

@@ -282,10 +282,16 @@ std::vector<Report> reportsOf(const mpv_event &event)
     }
 }
 
-void PositionFold::add(const Report &report, std::vector<Report> &out)
+void PositionFold::add(const Report &report, qint64 nowMs, std::vector<Report> &out)
 {
     if (report.kind == Report::Kind::Property && report.property == Observed::Position) {
-        m_held = report;
+        if (m_passedMs && nowMs - *m_passedMs < kPositionEveryMs) {
+            m_held = report;
+            return;
+        }
+        m_held.reset();
+        m_passedMs = nowMs;
+        out.push_back(report);
         return;
     }
     if (m_held)

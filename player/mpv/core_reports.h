@@ -68,19 +68,25 @@ quint64 rereadReplyOf(std::size_t index);
 std::vector<Report> reportsOf(const mpv_event &event);
 
 // Position reports come with every frame the core shows. They are folded
-// into the latest on their way to the windows' thread: the latest is passed
-// on before any other report, so the order of what happened is kept, and is
-// otherwise held until it is taken at the rate the position is shown.
+// into the latest on their way to the windows' thread: one passes on at
+// most every kPositionEveryMs, and the latest held back passes on before
+// any other report, so the order of what happened is kept and the end of
+// a file finds the position where the file ended.
 class PositionFold
 {
 public:
-    // Adds to `out` what passes on now of `report`.
-    void add(const Report &report, std::vector<Report> &out);
+    // Five times a second: the time shown counts seconds, and the end
+    // watch judges a file's end from a position no older than this.
+    static constexpr qint64 kPositionEveryMs = 200;
+
+    // Adds to `out` what passes on now, at `nowMs`, of `report`.
+    void add(const Report &report, qint64 nowMs, std::vector<Report> &out);
     // The position held back, if one is.
     std::optional<Report> takeHeld();
 
 private:
     std::optional<Report> m_held;
+    std::optional<qint64> m_passedMs; // when a position last passed on
 };
 
 // The video track the core will choose, from its track list: the first

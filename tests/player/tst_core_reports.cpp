@@ -238,6 +238,7 @@ Report endOf(qint64 entry, EndReason reason, Fault fault, int error)
 Q_DECLARE_METATYPE(Maker)
 Q_DECLARE_METATYPE(std::vector<Report>)
 Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::vector<qint64>)
 
 class TestCoreReports : public QObject
 {
@@ -337,9 +338,10 @@ void TestCoreReports::eventsBecomeReports()
 
 void TestCoreReports::positionsAreFolded_data()
 {
-    // In: the core's reports, in order. Out: what passes on at once, then
-    // what is held until taken.
+    // In: the core's reports, in order, each at its time. Out: what passes
+    // on at once, then what is held until taken.
     QTest::addColumn<std::vector<Report>>("in");
+    QTest::addColumn<std::vector<qint64>>("atMs");
     QTest::addColumn<std::vector<Report>>("passed");
     QTest::addColumn<std::optional<double>>("held");
     const Report at1 = reportOf(Observed::Position, 1.0);
@@ -347,28 +349,36 @@ void TestCoreReports::positionsAreFolded_data()
     const Report at3 = reportOf(Observed::Position, 3.0);
     const Report paused = reportOf(Observed::Paused, 1.0);
     const Report end = endOf(4, EndReason::EndOfFile, Fault::None, 0);
-    QTest::newRow("frames alone: the latest held")
-        << std::vector{at1, at2, at3} << std::vector<Report>{} << std::optional(3.0);
+    const std::optional<double> none;
+    QTest::newRow("frames: the first, then one each 200 ms")
+        << std::vector{at1, at2, at3} << std::vector<qint64>{0, 40, 200} << std::vector{at1, at3}
+        << none;
+    QTest::newRow("frames within 200 ms: the latest held")
+        << std::vector{at1, at2, at3} << std::vector<qint64>{0, 40, 80} << std::vector{at1}
+        << std::optional(3.0);
     QTest::newRow("the latest before a pause")
-        << std::vector{at1, at2, paused} << std::vector{at2, paused} << std::optional<double>();
-    QTest::newRow("order kept across reports")
-        << std::vector{at1, paused, at2, at3, end} << std::vector{at1, paused, at3, end}
-        << std::optional<double>();
+        << std::vector{at1, at2, paused} << std::vector<qint64>{0, 40, 50}
+        << std::vector{at1, at2, paused} << none;
+    QTest::newRow("order kept up to the end")
+        << std::vector{at1, paused, at2, at3, end} << std::vector<qint64>{0, 10, 20, 30, 40}
+        << std::vector{at1, paused, at3, end} << none;
     QTest::newRow("a report alone")
-        << std::vector{paused} << std::vector{paused} << std::optional<double>();
+        << std::vector{paused} << std::vector<qint64>{0} << std::vector{paused} << none;
     QTest::newRow("held after a report")
-        << std::vector{paused, at2} << std::vector{paused} << std::optional(2.0);
+        << std::vector{at1, paused, at2} << std::vector<qint64>{0, 10, 20}
+        << std::vector{at1, paused} << std::optional(2.0);
 }
 
 void TestCoreReports::positionsAreFolded()
 {
     QFETCH(std::vector<Report>, in);
+    QFETCH(std::vector<qint64>, atMs);
     QFETCH(std::vector<Report>, passed);
     QFETCH(std::optional<double>, held);
     player::PositionFold fold;
     std::vector<Report> out;
-    for (const Report &report : in)
-        fold.add(report, out);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        fold.add(in[i], atMs[i], out);
     QVERIFY(out == passed);
     const std::optional<Report> taken = fold.takeHeld();
     QCOMPARE(taken.has_value(), held.has_value());

@@ -241,7 +241,7 @@ void TestPlayer::reportsComeAtTheRateTheyAreShown()
 {
     // The clip shows 25 frames a second, each with a new position; the
     // windows' thread hears of them about as often as the time is shown
-    // (4 times a second), not once a frame.
+    // (5 times a second), not once a frame.
     Host host;
     QVERIFY(host.show());
     host.player->setUrl(m_server.url("clip.mp4"));
@@ -251,7 +251,7 @@ void TestPlayer::reportsComeAtTheRateTheyAreShown()
     ClientCalls calls;
     QTRY_VERIFY_WITH_TIMEOUT(host.position() > from + 3.0, 10000);
     const double seconds = host.position() - from;
-    QVERIFY2(calls.count() < seconds * 10,
+    QVERIFY2(calls.count() < seconds * 15,
              qPrintable(QString("%1 calls in %2 s").arg(calls.count()).arg(seconds)));
     // The position still moves on as it is shown.
     const double before = host.position();
