@@ -339,7 +339,7 @@ void Engine::take(const Report &report)
 {
     switch (report.kind) {
     case Report::Kind::Property:
-        m_tracker.propertyChanged(report.property, report.value);
+        m_tracker.propertyChanged(report.property, report.value, m_clock.elapsed());
         break;
     case Report::Kind::LoadReplied:
         m_tracker.loadReplied(report.number, report.accepted, report.entry);
@@ -380,7 +380,7 @@ void Engine::take(const Report &report)
 
 void Engine::handleEndOfFile(const Report &report)
 {
-    if (m_tracker.fileEnded(report.entry, report.reason, report.fault)) {
+    if (m_tracker.fileEnded(report.entry, report.reason, report.fault, m_clock.elapsed())) {
         // The location's own answer says why, for this player alone.
         m_probe.start(m_opened, g_certificateBundle);
         qCInfo(lcPlayer) << "cannot play" << m_opened << mpv().errorString(report.error);

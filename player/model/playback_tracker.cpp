@@ -64,7 +64,7 @@ void PlaybackTracker::fileLoaded(qint64 nowMs)
     updateStatus();
 }
 
-bool PlaybackTracker::fileEnded(qint64 entry, EndReason reason, Fault fault)
+bool PlaybackTracker::fileEnded(qint64 entry, EndReason reason, Fault fault, qint64 nowMs)
 {
     if (m_currentEntry < 0 || entry != m_currentEntry)
         return false; // a file that a newer choice replaced
@@ -76,8 +76,16 @@ bool PlaybackTracker::fileEnded(qint64 entry, EndReason reason, Fault fault)
         // A seek past the end ends the file before the position gets there,
         // and the picture's position stays at the last picture while the
         // sound plays on to the end.
-        const double reached =
-            qMax(qMax(m_state.position, m_seekTarget), m_audioPosition.value_or(0.0));
+        double reached = qMax(qMax(m_state.position, m_seekTarget), m_audioPosition.value_or(0.0));
+        // The sound is reported a few times a second, and less often by a
+        // slow sound output: it played on since its last report, to where
+        // the file ended.
+        if (m_audioPosition && m_state.status == Status::Playing && nowMs > m_audioPositionAtMs) {
+            const double played = double(nowMs - m_audioPositionAtMs) / 1000.0 * m_state.speed;
+            const double soundEnd = *m_audioPosition + played;
+            reached =
+                qMax(reached, m_state.duration > 0.0 ? qMin(soundEnd, m_state.duration) : soundEnd);
+        }
         bool short_ = m_state.duration > 0.0 && reached < m_state.duration - kEarlyEndMargin;
         if (short_ && wholeFileArrived()) {
             // The whole file came and its media ended here: the length its
@@ -104,12 +112,14 @@ bool PlaybackTracker::fileEnded(qint64 entry, EndReason reason, Fault fault)
     return false;
 }
 
-void PlaybackTracker::propertyChanged(Observed property, std::optional<double> value)
+void PlaybackTracker::propertyChanged(Observed property, std::optional<double> value, qint64 nowMs)
 {
     const bool flag = value.value_or(0.0) != 0.0;
     switch (property) {
     case Observed::Position:
-        if (value)
+        // Until the file is open, a position is the file's before it,
+        // reported late: the new one starts where it was opened.
+        if (value && m_loaded)
             m_state.position = *value;
         break;
     case Observed::Duration:
@@ -152,6 +162,7 @@ void PlaybackTracker::propertyChanged(Observed property, std::optional<double> v
         break;
     case Observed::AudioPosition:
         m_audioPosition = value;
+        m_audioPositionAtMs = nowMs;
         break;
     case Observed::StreamPosition:
         // Kept through the end of the file, which takes the value with it.

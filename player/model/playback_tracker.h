@@ -102,11 +102,12 @@ public:
     // nor an end.
     void fileStarted(qint64 entry) { m_startedEntry = qMax(m_startedEntry, entry); }
     void fileLoaded(qint64 nowMs);
-    // The file of `entry` ended. Returns whether it failed, so that the
-    // engine asks the location itself why.
-    bool fileEnded(qint64 entry, EndReason reason, Fault fault);
-    // A property's new value; none when the core has no value for it.
-    void propertyChanged(Observed property, std::optional<double> value);
+    // The file of `entry` ended, reported at `nowMs`. Returns whether it
+    // failed, so that the engine asks the location itself why.
+    bool fileEnded(qint64 entry, EndReason reason, Fault fault, qint64 nowMs = 0);
+    // A property's new value, reported at `nowMs`; none when the core has
+    // no value for it.
+    void propertyChanged(Observed property, std::optional<double> value, qint64 nowMs = 0);
     // The user paused or played: the state's pause follows at once, its
     // status once the core reports it. While connecting, the pause holds
     // through the core's reports of its state before the load.
@@ -174,6 +175,7 @@ private:
     std::optional<double> m_watchedAudioPosition;
     // What the core last said of the sound, the stream and the read-ahead.
     std::optional<double> m_audioPosition;
+    qint64 m_audioPositionAtMs = 0; // when it was reported
     std::optional<double> m_cachedUntil;
     bool m_demuxerAtEnd = false;
     // A sound server has answered this player: a fall back to the null

@@ -46,16 +46,16 @@ Step loaded(qint64 nowMs = 0)
         t.fileLoaded(nowMs);
     };
 }
-Step ended(qint64 entry, EndReason reason, Fault fault = Fault::None)
+Step ended(qint64 entry, EndReason reason, Fault fault = Fault::None, qint64 nowMs = 0)
 {
     return [=](PlaybackTracker &t) {
-        t.fileEnded(entry, reason, fault);
+        t.fileEnded(entry, reason, fault, nowMs);
     };
 }
-Step set(Observed property, std::optional<double> value)
+Step set(Observed property, std::optional<double> value, qint64 nowMs = 0)
 {
     return [=](PlaybackTracker &t) {
-        t.propertyChanged(property, value);
+        t.propertyChanged(property, value, nowMs);
     };
 }
 Step at(double position, double duration)
@@ -275,6 +275,13 @@ void TestPlaybackTracker::statusFollowsTheReports_data()
         playing() + Steps{set(Observed::StreamEnd, 1000000), set(Observed::StreamPosition, 500000),
                           at(10.0, 60.0), ended(1, EndReason::EndOfFile)},
         {Status::EndedEarly, Fault::None, 10.0, 60.0});
+    // The sound last reported 11.44 s, 0.55 s before the file ended: it
+    // ended where the sound did, not where it was last heard of.
+    row("sound played on since its last report",
+        playing() + Steps{set(Observed::StreamEnd, 1000000), set(Observed::StreamPosition, 999000),
+                          at(11.47, 15.0), set(Observed::AudioPosition, 11.44, 1000),
+                          ended(1, EndReason::EndOfFile, Fault::None, 1550)},
+        {Status::Finished, Fault::None, 11.99, 11.99});
     row("sound played on past the last picture",
         playing() + Steps{at(10.0, 12.0), set(Observed::AudioPosition, 11.9),
                           ended(1, EndReason::EndOfFile)},
@@ -289,6 +296,11 @@ void TestPlaybackTracker::statusFollowsTheReports_data()
         {Status::Paused});
     row("a new choice plays", playing() + Steps{pauseRequested(true), open("next.mp4")},
         {Status::Connecting});
+    // The file before's position, reported after the new choice: the new
+    // file is still at its start.
+    row("a late position of the file before",
+        playing() + Steps{open("next.mp4"), set(Observed::Position, 30.0)},
+        {Status::Connecting, Fault::None, 0.0});
     // A stop that reaches the core with the load before it: the core drops
     // the load unstarted, and reports neither its start nor its end.
     row("load dropped by a stop", {open(), replied(1), stopDone()},
