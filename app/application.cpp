@@ -10,6 +10,7 @@
 #include "quitting.h"
 #include "resources/layouts/hub_layouts.h"
 #include "resources/layouts/text.h"
+#include "windows/episode/episode_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +55,8 @@ Application::Application() : m_places(history::defaultFilePath()), m_navigator(m
     QObject::connect(&m_registry, &WindowRegistry::created, &m_places, [this](QMainWindow *window) {
         for (player::PlayerWidget *p : window->findChildren<player::PlayerWidget *>())
             m_places.follow(p);
+        if (auto *episodes = qobject_cast<windows::EpisodeWindow *>(window))
+            m_places.markList(episodes);
     });
     // Every window gets its link commands as it is created, and its player
     // its place on the desktop.

@@ -4,9 +4,13 @@
 #include "history/history_file.h"
 #include "history/history_store.h"
 #include "player/engine.h"
+#include "player/widgets/player_actions.h"
 #include "player/widgets/player_widget.h"
 #include "resources/layouts/episode_layouts.h"
+#include "windows/episode/episode_list.h"
+#include "windows/episode/episode_window.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QSet>
 #include <cstdio>
@@ -77,6 +81,54 @@ void PlaceKeeping::follow(player::PlayerWidget *player)
     player::Engine *engine = player->engine();
     connect(engine, &player::Engine::stateChanged, this,
             [this, player](const player::PlaybackState &state) { note(player, state); });
+    QAction *forget = player->actions().forgetPlace;
+    connect(forget, &QAction::triggered, this, [this, player] {
+        m_store->forget(player->engine()->openedLocation());
+        m_store->save();
+        offerToForget(player);
+    });
+    connect(m_store, &history::HistoryStore::marksChanged, player,
+            [this, player] { offerToForget(player); });
+}
+
+void PlaceKeeping::markList(windows::EpisodeWindow *window)
+{
+    connect(window, &windows::EpisodeWindow::listFilled, this,
+            [this, window] { applyMarks(window); });
+    connect(m_store, &history::HistoryStore::marksChanged, window, [this, window] {
+        if (window->isLoaded())
+            applyMarks(window);
+    });
+    if (window->isLoaded())
+        applyMarks(window);
+}
+
+void PlaceKeeping::applyMarks(windows::EpisodeWindow *window) const
+{
+    const history::PlaceBook &book = m_store->book();
+    windows::EpisodeList *list = window->list();
+    std::vector<windows::EntryMark> marks(std::size_t(list->count()), windows::EntryMark::None);
+    for (int i = 0; i < list->count(); ++i) {
+        const auto location = catalogue::location(window->id(), std::int16_t(i));
+        if (!location)
+            continue;
+        const QString key =
+            QString::fromLatin1(location->data(), qsizetype(location->size())).trimmed();
+        // A place to go back to matters more than an earlier viewing.
+        if (book.positionOf(key))
+            marks[std::size_t(i)] = windows::EntryMark::Started;
+        else if (book.isWatched(key))
+            marks[std::size_t(i)] = windows::EntryMark::Watched;
+    }
+    list->setMarks(marks);
+}
+
+void PlaceKeeping::offerToForget(player::PlayerWidget *player) const
+{
+    const QString location = player->engine()->openedLocation();
+    const history::PlaceBook &book = m_store->book();
+    player->actions().forgetPlace->setEnabled(
+        !location.isEmpty() && (book.positionOf(location) || book.isWatched(location)));
 }
 
 void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackState &state)
@@ -85,6 +137,7 @@ void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackStat
     const QString location = player->engine()->openedLocation();
     if (location.isEmpty())
         return;
+    offerToForget(player);
     history::Reached reached;
     reached.position = state.position;
     reached.length = state.duration;

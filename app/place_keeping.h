@@ -15,6 +15,9 @@ namespace player {
 class PlayerWidget;
 struct PlaybackState;
 } // namespace player
+namespace windows {
+class EpisodeWindow;
+}
 
 namespace app {
 
@@ -37,6 +40,9 @@ public:
     // Opens the player's choices where they were left, and follows what
     // it plays.
     void follow(player::PlayerWidget *player);
+    // Marks the window's list with what was watched and what was left part
+    // way, now and as that changes.
+    void markList(windows::EpisodeWindow *window);
     // Notes what every player reached and hands it to the file.
     void saveNow();
 
@@ -44,6 +50,10 @@ public:
 
 private:
     void note(player::PlayerWidget *player, const player::PlaybackState &state);
+    void applyMarks(windows::EpisodeWindow *window) const;
+    // The player's entry that forgets its episode is there while there is
+    // something to forget.
+    void offerToForget(player::PlayerWidget *player) const;
 
     history::HistoryStore *m_store = nullptr;
     QTimer m_saveClock;

@@ -44,13 +44,18 @@ void HistoryStore::takeRead(const Places &places)
     m_book.setPlaces(std::move(merged));
     m_loaded = true;
     emit loaded();
+    emit marksChanged();
 }
 
 void HistoryStore::note(const QString &location, Verdict verdict, double position)
 {
+    const bool wasWatched = m_book.isWatched(location);
+    const bool hadPlace = m_book.positionOf(location).has_value();
     if (const auto now = m_book.note(location, verdict, position)) {
         m_unsaved[location] = *now;
-        emit changed(location);
+        if (m_book.isWatched(location) != wasWatched ||
+            m_book.positionOf(location).has_value() != hadPlace)
+            emit marksChanged();
     }
 }
 
@@ -58,7 +63,7 @@ void HistoryStore::forget(const QString &location)
 {
     if (m_book.forget(location) || !m_loaded) {
         m_unsaved[location] = std::nullopt;
-        emit changed(location);
+        emit marksChanged();
     }
 }
 

@@ -39,8 +39,9 @@ public:
 
 signals:
     void loaded();
-    // The record of `location` changed: its marks may have.
-    void changed(const QString &location);
+    // Whether a location is watched, or has a place, changed (not merely
+    // where the place is): what marks the lists may have changed.
+    void marksChanged();
 
 private:
     void takeRead(const Places &places);

@@ -288,6 +288,14 @@ void Engine::seekBy(double seconds)
     m_client->command({"seek", amount.constData(), "relative"});
 }
 
+void Engine::startOver()
+{
+    if (!m_tracker.isLoaded() || !isValid())
+        return;
+    m_tracker.dropResumedPlace();
+    seekTo(0);
+}
+
 void Engine::seekTo(double seconds)
 {
     if (!m_tracker.isLoaded() || !isValid())
@@ -358,6 +366,10 @@ void Engine::take(const Report &report)
     case Report::Kind::FileEnded:
         handleEndOfFile(report);
         break;
+    case Report::Kind::PlaceRefused:
+        m_startAt = 0;
+        m_tracker.dropResumedPlace();
+        break;
     case Report::Kind::PictureRefused:
         qCInfo(lcPlayer) << "not decoding the picture of" << m_opened << report.size;
         m_tracker.pictureRefused(report.size);
@@ -367,6 +379,7 @@ void Engine::take(const Report &report)
     case Report::Kind::HookCalled:
     case Report::Kind::SettingReplied:
     case Report::Kind::TracksRead:
+    case Report::Kind::LengthRead:
         break; // the client's own
     case Report::Kind::Shutdown:
         m_waitClock.stop();

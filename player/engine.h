@@ -63,6 +63,8 @@ public:
     void stop();
     void seekBy(double seconds);
     void seekTo(double seconds);
+    // Plays the open file from its start, the place it continued from dropped.
+    void startOver();
     void setVolume(int volume); // 0 to 100
     void setMuted(bool muted);
     void setSpeed(double speed); // kept within kMinimumSpeed to kMaximumSpeed

@@ -10,6 +10,13 @@ void PlaybackTracker::engineUnavailable()
     m_state.fault = Fault::EngineUnavailable;
 }
 
+void PlaybackTracker::dropResumedPlace()
+{
+    m_state.resumedFrom = 0.0;
+    m_state.position = 0.0;
+    m_seekTarget = 0.0;
+}
+
 void PlaybackTracker::opening(const QString &title, double startAt)
 {
     m_state.status = Status::Connecting;

@@ -94,6 +94,9 @@ public:
     void opening(const QString &title, double startAt = 0.0);
     // The load command for the opening location goes to the core now.
     void loadSent() { ++m_loadNumber; }
+    // The file plays from its start after all: the place asked for is
+    // beyond its end, or the viewer starts over.
+    void dropResumedPlace();
     // The core's reply to load `number`: whether it took the location, and
     // the playlist entry it made for it (-1 when it named none).
     void loadReplied(quint64 number, bool accepted, qint64 entry);

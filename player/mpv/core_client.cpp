@@ -15,6 +15,9 @@
 namespace player {
 namespace {
 
+// A place closer than this to a file's end is taken as beyond it.
+constexpr double kEndMargin = 1.0;
+
 quint64 commandReply()
 {
     return ReplyId{ReplyKind::Command}.pack();
@@ -186,6 +189,9 @@ void CoreClient::handle(const Report &report)
     case Report::Kind::TracksRead:
         planFromTracks(report.number, report.track);
         return;
+    case Report::Kind::LengthRead:
+        startWithin(report.number, report.value);
+        return;
     default:
         break;
     }
@@ -311,8 +317,37 @@ void CoreClient::planThePicture(quint64 hook)
         return;
     m_hook = hook;
     m_hookOpen = true;
+    m_hookStart = m_startAt;
+    // A place to start at is checked against the file's length first.
+    if (m_hookStart > 0)
+        mpv().getPropertyAsync(m_core.get(), ReplyId{ReplyKind::Length, hook}.pack(), "duration",
+                               MPV_FORMAT_DOUBLE);
+    else
+        readTheTracks(hook);
+}
+
+void CoreClient::readTheTracks(quint64 hook)
+{
     mpv().getPropertyAsync(m_core.get(), ReplyId{ReplyKind::Tracks, hook}.pack(), "track-list",
                            MPV_FORMAT_NODE);
+}
+
+void CoreClient::startWithin(quint64 hook, std::optional<double> length)
+{
+    if (!m_hookOpen || hook != m_hook || !m_core)
+        return;
+    // A place at or beyond the file's end (the file changed since) would
+    // end it at once: it starts at its start instead. With no length
+    // known, the place stands.
+    if (length && *length > 0 && m_hookStart >= *length - kEndMargin) {
+        qCInfo(lcMpv) << "the place" << m_hookStart << "is beyond the file's" << *length
+                      << "s; starting at the start";
+        m_hookStart = 0;
+        Report refused;
+        refused.kind = Report::Kind::PlaceRefused;
+        emit reported(refused);
+    }
+    readTheTracks(hook);
 }
 
 void CoreClient::planFromTracks(quint64 hook, const std::optional<VideoTrack> &found)
@@ -327,8 +362,8 @@ void CoreClient::planFromTracks(quint64 hook, const std::optional<VideoTrack> &f
         settings.emplace_back("file-local-options/vf", plan.filters);
     // Set in the hook, for this file alone, whatever the version of the
     // core's loadfile command.
-    if (m_startAt > 0)
-        settings.emplace_back("file-local-options/start", QByteArray::number(m_startAt, 'f', 3));
+    if (m_hookStart > 0)
+        settings.emplace_back("file-local-options/start", QByteArray::number(m_hookStart, 'f', 3));
     if (plan.decoderThreads > 0)
         settings.emplace_back("file-local-options/vd-lavc-threads",
                               QByteArray::number(plan.decoderThreads));

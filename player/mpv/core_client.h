@@ -65,6 +65,8 @@ private:
     bool passes(const Report &report) const;
     void settingReplied(const Report &report);
     void planThePicture(quint64 hook);
+    void readTheTracks(quint64 hook);
+    void startWithin(quint64 hook, std::optional<double> length);
     void planFromTracks(quint64 hook, const std::optional<VideoTrack> &track);
     void continueTheHook();
     void shutDown();
@@ -81,6 +83,8 @@ private:
     std::map<Observed, int> m_settingsInFlight;
     // Where the file loaded last starts: its hook sets it for that file.
     double m_startAt = 0.0;
+    // Where the file of the open hook starts, once checked against its length.
+    double m_hookStart = 0.0;
 };
 
 } // namespace player

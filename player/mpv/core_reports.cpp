@@ -97,6 +97,13 @@ std::vector<Report> propertyReply(const mpv_event &event)
     if (id.kind == ReplyKind::Tracks)
         return {tracksRead(id.value, event)};
     const auto &property = *static_cast<const mpv_event_property *>(event.data);
+    if (id.kind == ReplyKind::Length) {
+        Report report;
+        report.kind = Report::Kind::LengthRead;
+        report.number = id.value;
+        report.value = event.error < 0 ? std::nullopt : valueOf(property);
+        return {report};
+    }
     if (id.kind == ReplyKind::Poll && id.value < polledProperties().size())
         return {propertyReport(polledProperties()[id.value].id,
                                event.error < 0 ? std::nullopt : valueOf(property))};

@@ -24,12 +24,15 @@ struct Report
         FileLoaded,     // the current file is open
         FileEnded,      // `entry` ended for `reason`; `fault` and mpv's `error` when it failed
         PictureRefused, // the file's picture, of `size`, is too large to decode
+        PlaceRefused,   // the place asked to start at is beyond the file's end: it starts at its
+                        // start
         ReportsLost,    // the core's queue overflowed: reports were dropped
         Shutdown,       // the core is ending
         // The client's own, never passed to the engine:
         HookCalled,     // the core waits in hook `number` until told to go on
         SettingReplied, // the setting sent with reply `number` was taken, or refused with `error`
         TracksRead,     // hook `number`'s track list: its video `track`, none without one
+        LengthRead,     // hook `number`'s file lasts `value` seconds, none when unknown
     };
     Kind kind = Kind::Property;
     Observed property = Observed::Position;

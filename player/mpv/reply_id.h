@@ -15,6 +15,7 @@ enum class ReplyKind : quint8 {
     Stop,     // a stop, by the number of the load that was latest then
     Poll,     // a property asked for by the end watch: its place in its table
     Tracks,   // the track list asked for by a hook, by the hook's id
+    Length,   // the length asked for by a hook, by the hook's id
     Planned,  // a setting the hook made, by the hook's id
     Reread,   // an observed property read again after lost reports
     Setting,  // a setting the user owns (volume, mute, speed), by its Observed id

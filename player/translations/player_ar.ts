@@ -111,6 +111,14 @@
 <context>
     <name>player::PlayerActions</name>
     <message>
+        <source>Start from the beginning</source>
+        <translation>من البداية</translation>
+    </message>
+    <message>
+        <source>Forget where this episode was left</source>
+        <translation>نسيان موضع التوقف في هذه الحلقة</translation>
+    </message>
+    <message>
         <source>Speed</source>
         <translation>السرعة</translation>
     </message>

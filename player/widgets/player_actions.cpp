@@ -53,6 +53,9 @@ PlayerActions::PlayerActions(QWidget *owner) : QObject(owner)
     previousEpisode =
         make("previousEpisodeAction", owner, tr("Previous episode"), QStyle::SP_MediaSkipBackward);
     nextEpisode = make("nextEpisodeAction", owner, tr("Next episode"), QStyle::SP_MediaSkipForward);
+    startOver = make("startOverAction", owner, tr("Start from the beginning"));
+    forgetPlace = make("forgetPlaceAction", owner, tr("Forget where this episode was left"));
+    forgetPlace->setEnabled(false);
     setNeighbours(false, false);
     // The first call draws every icon and text.
     m_showsMuted = true;
@@ -80,7 +83,8 @@ void PlayerActions::setState(const PlaybackState &state)
         playPause->setIcon(standardIcon(showPause ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
         playPause->setText(showPause ? tr("Pause") : tr("Play"));
     }
-    for (QAction *seek : {seekBack, seekForward, stepBack, stepForward, jumpBack, jumpForward})
+    for (QAction *seek :
+         {seekBack, seekForward, stepBack, stepForward, jumpBack, jumpForward, startOver})
         seek->setEnabled(canSeek(state.status));
     // A click toggles the checked state before the engine reports it, so
     // what the icon shows is tracked apart from the checked state.
@@ -119,6 +123,8 @@ QMenu *PlayerActions::buildContextMenu(QWidget *parent) const
     menu->addAction(seekForward);
     menu->addAction(previousEpisode);
     menu->addAction(nextEpisode);
+    menu->addAction(startOver);
+    menu->addAction(forgetPlace);
     menu->addSeparator();
     QMenu *speed = menu->addMenu(tr("Speed"));
     speed->setObjectName(QStringLiteral("speedMenu"));

@@ -49,6 +49,11 @@ public:
     // says that there is one (setNeighbours).
     QAction *previousEpisode = nullptr;
     QAction *nextEpisode = nullptr;
+    // The open episode from its start, whatever place it continued from.
+    QAction *startOver = nullptr;
+    // Forgets where the open episode was left; the host enables it while
+    // there is a place or a mark to forget, and does it.
+    QAction *forgetPlace = nullptr;
 
     void setNeighbours(bool hasPrevious, bool hasNext);
 

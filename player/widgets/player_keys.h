@@ -43,6 +43,8 @@ inline constexpr auto kPlayerKeys = std::to_array<KeyBinding>({
     {Qt::Key_Less,         &PlayerActions::previousEpisode},
     {Qt::Key_N,            &PlayerActions::nextEpisode},
     {Qt::Key_Greater,      &PlayerActions::nextEpisode},
+    // Home as in a text: the start of the episode.
+    {Qt::Key_Home,         &PlayerActions::startOver},
 });
 // clang-format on
 

@@ -102,6 +102,7 @@ void PlayerWidget::connectActions()
     seekBy(m_actions->stepForward, kShortSeekSeconds);
     seekBy(m_actions->jumpBack, -kLongSeekSeconds);
     seekBy(m_actions->jumpForward, kLongSeekSeconds);
+    connect(m_actions->startOver, &QAction::triggered, m_engine, &Engine::startOver);
     connect(m_actions->mute, &QAction::triggered, m_engine, &Engine::setMuted);
     connect(m_actions->quieter, &QAction::triggered, this,
             [this] { changeVolume(-kKeyVolumeStep); });

@@ -13,15 +13,18 @@
 #include "media_server.h"
 #include "player/engine.h"
 #include "player/model/playback_state.h"
+#include "player/widgets/player_actions.h"
 #include "player/widgets/player_widget.h"
 #include "resources/layouts/episode_layouts.h"
 #include "windows/episode/episode_list.h"
 #include "windows/episode/episode_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +75,7 @@ private slots:
     void continuesWhereItWasLeft();
     void playedToItsEndIsWatched();
     void keptWhilePlaying();
+    void aPlaceBeyondTheEndStartsAtTheStart();
 
 private:
     windows::EpisodeWindow *choose(app::Application &application);
@@ -155,6 +159,30 @@ void TestResume::continuesWhereItWasLeft()
                  qPrintable(QString::number(engine->position())));
         QVERIFY2(statusOf(window->player()).contains(QStringLiteral("متابعة من 0:40")),
                  qPrintable(statusOf(window->player())));
+        // The list marks the episode as one left part way.
+        QCOMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::Started);
+
+        // Home: from the start, and the status no longer says it continues.
+        QTest::keyClick(window->player(), Qt::Key_Home);
+        QTRY_VERIFY(engine->position() < 5);
+        QCOMPARE(engine->state().resumedFrom, 0.0);
+        QTRY_VERIFY(!statusOf(window->player()).contains(QStringLiteral("متابعة")));
+
+        // The context menu's entry forgets the episode: no mark, no place.
+        const std::unique_ptr<QMenu> menu(
+            window->player()->actions().buildContextMenu(window->player()));
+        QAction *forget = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->objectName() == QLatin1String("forgetPlaceAction"))
+                forget = action;
+        }
+        QVERIFY(forget);
+        QCOMPARE(forget->text(), QStringLiteral("نسيان موضع التوقف في هذه الحلقة"));
+        QVERIFY(forget->isEnabled());
+        forget->trigger();
+        QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
+        QVERIFY(!application.places().store().book().positionOf(m_episode.location.trimmed()));
+        QVERIFY(!forget->isEnabled());
         window->player()->stop();
         QTRY_VERIFY(window->player()->isAtRest());
     }
@@ -171,6 +199,7 @@ void TestResume::playedToItsEndIsWatched()
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Finished, kStartTimeout);
     // Saved as it ended, and the next choice starts at the start.
     QTRY_VERIFY(application.places().store().book().isWatched(m_episode.location.trimmed()));
+    QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::Watched);
     QVERIFY(testing::chooseWithKeyboard(window->list(), m_episode.index));
     QCOMPARE(engine->state().resumedFrom, 0.0);
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
@@ -209,6 +238,30 @@ void TestResume::keptWhilePlaying()
     QCOMPARE(engine->status(), Status::Playing); // no pause, no stop, no quit
     window->player()->stop();
     QTRY_VERIFY(window->player()->isAtRest());
+}
+
+// A place kept for a file that has since become shorter would end it at
+// once, and mark it watched: it opens at its start instead.
+void TestResume::aPlaceBeyondTheEndStartsAtTheStart()
+{
+    const QString location = m_episode.location.trimmed();
+    QCOMPARE(history::HistoryFile(history::defaultFilePath(), [](const QString &) { return true; })
+                 .write({{location, history::Place{1000.0, false}}}),
+             QString());
+    app::Application application;
+    QTRY_VERIFY(application.places().store().isLoaded());
+    windows::EpisodeWindow *window = choose(application);
+    QVERIFY(window);
+    player::Engine *engine = window->player()->engine();
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    QTRY_VERIFY(engine->position() > 0.5);
+    QVERIFY2(engine->position() < 10, qPrintable(QString::number(engine->position())));
+    QCOMPARE(engine->state().resumedFrom, 0.0);
+    QVERIFY2(!statusOf(window->player()).contains(QStringLiteral("متابعة")),
+             qPrintable(statusOf(window->player())));
+    window->player()->stop();
+    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(!application.places().store().book().isWatched(location));
 }
 
 QTEST_MAIN(TestResume)

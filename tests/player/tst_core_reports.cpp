@@ -310,6 +310,22 @@ void TestCoreReports::eventsBecomeReports_data()
         {settingReplied(setting, MPV_ERROR_PROPERTY_FORMAT)});
     row("a hook's video track", tracksReplied(41, "video", 640, 360, 0),
         {tracksOf(41, player::VideoTrack{QSize(640, 360), 90})});
+    const auto lengthReplied = [](int error) {
+        return [=](Made &m) {
+            m.event.event_id = MPV_EVENT_GET_PROPERTY_REPLY;
+            m.event.reply_userdata = ReplyId{ReplyKind::Length, 41}.pack();
+            m.event.error = error;
+            m.number = 150.0;
+            m.property.format = error < 0 ? MPV_FORMAT_NONE : MPV_FORMAT_DOUBLE;
+            m.property.data = error < 0 ? nullptr : &m.number;
+            m.event.data = &m.property;
+        };
+    };
+    Report length = of(Kind::LengthRead, 41);
+    length.value = 150.0;
+    row("a hook's length", lengthReplied(0), {length});
+    length.value.reset();
+    row("a hook's length unknown", lengthReplied(MPV_ERROR_PROPERTY_UNAVAILABLE), {length});
     row("a hook's sound alone", tracksReplied(41, "audio", 0, 0, 0), {tracksOf(41, std::nullopt)});
     row("a hook's tracks unread",
         tracksReplied(41, "video", 640, 360, MPV_ERROR_PROPERTY_UNAVAILABLE),

@@ -12,6 +12,8 @@
 #include "windows/episode/episode_list.h"
 #include "windows/episode/episode_window.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,6 +76,8 @@ private slots:
     void firstAndLastEntryOfEveryWindow_data();
     void firstAndLastEntryOfEveryWindow();
     void neighbouringEpisodes();
+    void marksShowInTheOpenList();
+    void openListShowsTheLastMarked();
 };
 
 void TestEpisodeWindow::loadRunsInsideFirstShow_data()
@@ -324,6 +328,112 @@ void TestEpisodeWindow::neighbouringEpisodes()
     QTest::mouseClick(w->player()->findChild<QToolButton *>("previousEpisodeButton"),
                       Qt::LeftButton);
     QCOMPARE(w->list()->listIndex(), qint16(10));
+}
+
+namespace {
+
+// How many pixels of a row's picture are near `colour`.
+int pixelsNear(const QImage &image, const QRect &area, QColor colour)
+{
+    int near = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                    qAbs(c.blue() - colour.blue()) <
+                90)
+                ++near;
+        }
+    }
+    return near;
+}
+
+} // namespace
+
+// Watched entries carry a check mark, begun ones a half-filled circle, in
+// the open list; a screen reader hears the mark as the entry's
+// description; the entries' texts do not change.
+void TestEpisodeWindow::marksShowInTheOpenList()
+{
+    auto w = shownWindow("Form18");
+    QVERIFY(w);
+    EpisodeList *list = w->list();
+    const QStringList texts = [list] {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all.append(list->itemText(i));
+        return all;
+    }();
+    // The open list shows two rows at a time here: the first begun, the
+    // second watched; then the first unmarked.
+    list->setMarks({windows::EntryMark::Started, windows::EntryMark::Watched});
+    for (int i = 0; i < list->count(); ++i)
+        QCOMPARE(list->itemText(i), texts.at(i));
+    QCOMPARE(list->listIndex(), qint16(-1));
+
+    list->showPopup();
+    QAbstractItemView *view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    // Grabbed once the open list shows both rows looked at.
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(list->model()->index(1, 0))));
+    const auto rowArea = [&](const QImage &shown, int row) {
+        const qreal scale = shown.devicePixelRatio();
+        const QRect rect = view->visualRect(list->model()->index(row, 0));
+        return QRect((rect.topLeft() * scale), (rect.size() * scale)).intersected(shown.rect());
+    };
+    const QColor green(0x1e, 0x8e, 0x3e);
+    const QColor amber(0xd0, 0x7a, 0x00);
+    QImage shown = view->viewport()->grab().toImage();
+    QVERIFY(pixelsNear(shown, rowArea(shown, 0), amber) > 4);
+    QCOMPARE(pixelsNear(shown, rowArea(shown, 0), green), 0);
+    QVERIFY(pixelsNear(shown, rowArea(shown, 1), green) > 4);
+    list->setMarks({windows::EntryMark::None, windows::EntryMark::Watched});
+    QTRY_VERIFY((shown = view->viewport()->grab().toImage(),
+                 pixelsNear(shown, rowArea(shown, 0), amber) == 0));
+    QCOMPARE(pixelsNear(shown, rowArea(shown, 0), green), 0);
+
+    // What a screen reader gets of each row.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(table);
+    const auto rowOf = [table](const QString &text) -> QAccessibleInterface * {
+        for (int i = 0; i < table->childCount(); ++i) {
+            QAccessibleInterface *child = table->child(i);
+            if (child && child->text(QAccessible::Name) == text)
+                return child;
+        }
+        return nullptr;
+    };
+    QAccessibleInterface *watched = rowOf(texts.at(1));
+    QVERIFY(watched);
+    QCOMPARE(watched->text(QAccessible::Description), QStringLiteral("شوهدت"));
+    QCOMPARE(rowOf(texts.at(0))->text(QAccessible::Description), QString());
+    list->setMarks({windows::EntryMark::Started});
+    QCOMPARE(rowOf(texts.at(0))->text(QAccessible::Description), QStringLiteral("بدأت مشاهدتها"));
+    list->hidePopup();
+
+    // Unmarked again: nothing shows.
+    list->setMarks({});
+    QCOMPARE(list->markOf(0), windows::EntryMark::None);
+    QVERIFY(list->itemIcon(0).isNull());
+}
+
+// With nothing chosen yet in this run, the open list shows the last entry
+// the viewer has been to, far down a long list.
+void TestEpisodeWindow::openListShowsTheLastMarked()
+{
+    auto w = shownWindow("Form5");
+    QVERIFY(w);
+    EpisodeList *list = w->list();
+    QVERIFY(list->count() > 60);
+    std::vector<windows::EntryMark> marks(61, windows::EntryMark::Watched);
+    marks[60] = windows::EntryMark::Started;
+    list->setMarks(marks);
+    list->showPopup();
+    QAbstractItemView *view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    QTRY_VERIFY(
+        view->viewport()->rect().contains(view->visualRect(list->model()->index(60, 0)).center()));
+    list->hidePopup();
 }
 
 QTEST_MAIN(TestEpisodeWindow)

@@ -2,11 +2,18 @@
 
 #include "windows/window_frame.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace windows {
+namespace {
+
+// Where an entry's mark is kept beside its picture and description.
+constexpr int kMarkRole = Qt::UserRole + 1;
+
+} // namespace
 
 EpisodeList::EpisodeList(QWidget *parent) : QComboBox(parent)
 {
@@ -41,6 +48,42 @@ void EpisodeList::showPopup()
 {
     emit aboutToChoose();
     QComboBox::showPopup();
+    if (currentIndex() < 0)
+        showTheLastMarked();
+}
+
+void EpisodeList::showTheLastMarked()
+{
+    for (int i = count() - 1; i >= 0; --i) {
+        if (markOf(i) != EntryMark::None) {
+            view()->scrollTo(model()->index(i, modelColumn()), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+}
+
+void EpisodeList::setMarks(const std::vector<EntryMark> &marks)
+{
+    static const QIcon started = markIcon(EntryMark::Started);
+    static const QIcon watched = markIcon(EntryMark::Watched);
+    for (int i = 0; i < count(); ++i) {
+        const EntryMark mark =
+            std::size_t(i) < marks.size() ? marks[std::size_t(i)] : EntryMark::None;
+        if (mark == markOf(i))
+            continue;
+        const QIcon &icon = mark == EntryMark::Started   ? started
+                            : mark == EntryMark::Watched ? watched
+                                                         : QIcon();
+        setItemData(i, QVariant::fromValue(mark), kMarkRole);
+        setItemData(i, icon.isNull() ? QVariant() : QVariant(icon), Qt::DecorationRole);
+        setItemData(i, markDescription(mark), Qt::AccessibleDescriptionRole);
+    }
+}
+
+EntryMark EpisodeList::markOf(int index) const
+{
+    const QVariant mark = itemData(index, kMarkRole);
+    return mark.isValid() ? mark.value<EntryMark>() : EntryMark::None;
 }
 
 qint16 EpisodeList::listIndex() const

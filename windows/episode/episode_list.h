@@ -7,7 +7,10 @@
 // -1, so an edit plays nothing; no typing, completion or Enter ever adds an
 // entry or moves one.
 
+#include "entry_marks.h"
+
 #include <QComboBox>
+#include <vector>
 
 namespace windows {
 
@@ -25,6 +28,11 @@ public:
     // The selection as the window reads it: 0 for the first entry, -1 for none.
     qint16 listIndex() const;
 
+    // Marks entry i with marks[i] (entries beyond the marks are unmarked);
+    // the entries' texts stay as they are.
+    void setMarks(const std::vector<EntryMark> &marks);
+    EntryMark markOf(int index) const;
+
     // Opening the list tells first that a choice may follow.
     void showPopup() override;
 
@@ -38,6 +46,9 @@ protected:
 
 private:
     static bool isEnter(const QEvent *event);
+    // With nothing chosen yet, the open list shows the last entry the
+    // viewer has been to: where a series was left.
+    void showTheLastMarked();
     void onTextEdited(const QString &text);
 };
 

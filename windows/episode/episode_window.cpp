@@ -209,6 +209,7 @@ void EpisodeWindow::formLoad()
         texts.append(layout::toQString(label));
     m_list->fill(texts, storedListText(m_layout));
     updateNeighbours();
+    emit listFilled();
 }
 
 void EpisodeWindow::playSelected()

@@ -31,6 +31,10 @@ public:
     // The load step runs inside the first show, before the window appears.
     void setVisible(bool visible) override;
 
+signals:
+    // The list holds its entries (inside the first show): they can be marked.
+    void listFilled();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // A window whose player has played keeps its native window: the video
