@@ -141,6 +141,7 @@ void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackStat
     history::Reached reached;
     reached.position = state.position;
     reached.length = state.duration;
+    reached.seekable = state.seekable;
     reached.finished = state.status == Status::Finished;
     // Nothing is learnt while a file opens, or of one that failed.
     const bool open = state.status == Status::Playing || state.status == Status::Paused ||

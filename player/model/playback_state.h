@@ -50,6 +50,9 @@ struct PlaybackState
     bool muted = false;
     double speed = 1.0; // playback speed, pitch kept
     bool hasVideo = false;
+    // The open file can be sought in: false for an endless stream, and
+    // while nothing is open.
+    bool seekable = false;
     // The user paused: shown as Paused once the file is open; while it is
     // connecting, the pause holds and the file opens paused.
     bool paused = false;

@@ -167,6 +167,9 @@ void PlaybackTracker::propertyChanged(Observed property, std::optional<double> v
     case Observed::CoreIdle:
         m_coreIdle = flag;
         break;
+    case Observed::Seekable:
+        m_state.seekable = flag;
+        break;
     case Observed::AudioPosition:
         m_audioPosition = value;
         m_audioPositionAtMs = nowMs;

@@ -25,6 +25,7 @@ enum class Observed {
     Seeking,
     Speed,
     CoreIdle, // no file open or opening
+    Seekable, // the open file can be sought in (by its server or the read-ahead)
     // Not reported by the core after each frame alone: the engine asks for
     // these while it watches for the end, since a picture may stand for
     // seconds while the sound goes on.

@@ -201,6 +201,7 @@ const std::vector<ObservedProperty> &observedProperties()
         {Observed::Seeking, "seeking", MPV_FORMAT_FLAG},
         {Observed::Speed, "speed", MPV_FORMAT_DOUBLE},
         {Observed::CoreIdle, "idle-active", MPV_FORMAT_FLAG},
+        {Observed::Seekable, "seekable", MPV_FORMAT_FLAG},
         {Observed::StreamEnd, "stream-end", MPV_FORMAT_INT64},
         // A name: reported as a real output or the null one.
         {Observed::SoundOutput, "current-ao", MPV_FORMAT_STRING},

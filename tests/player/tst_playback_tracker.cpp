@@ -163,6 +163,7 @@ private slots:
     void positionIsToldAFewTimesASecond();
     void restMeansNothingOpenOrOpening();
     void pauseHoldsWhileConnecting();
+    void seekableIsTheOpenFiles();
 };
 
 void TestPlaybackTracker::statusFollowsTheReports_data()
@@ -427,6 +428,20 @@ void TestPlaybackTracker::pauseHoldsWhileConnecting()
     runSteps(tracker, {replied(1), loaded(), set(Observed::Paused, 0)});
     QCOMPARE(tracker.state().status, Status::Playing);
     QVERIFY(!tracker.state().paused);
+}
+
+// Whether a place can be kept in the file: as the core says of the open
+// file, and no longer once it has gone.
+void TestPlaybackTracker::seekableIsTheOpenFiles()
+{
+    PlaybackTracker tracker;
+    QVERIFY(!tracker.state().seekable); // nothing open
+    runSteps(tracker, playing() + Steps{set(Observed::Seekable, 1)});
+    QVERIFY(tracker.state().seekable);
+    runSteps(tracker, {ended(1, EndReason::Other), set(Observed::Seekable, std::nullopt)});
+    QVERIFY(!tracker.state().seekable);
+    runSteps(tracker, playing() + Steps{set(Observed::Seekable, 0)}); // an endless stream
+    QVERIFY(!tracker.state().seekable);
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackTracker)
