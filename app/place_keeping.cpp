@@ -65,6 +65,8 @@ int forgetHistory(bool arabic)
 PlaceKeeping::PlaceKeeping(const QString &path, QObject *parent)
     : QObject(parent), m_store(new history::HistoryStore(path, &isCatalogueLocation, this))
 {
+    // A coarse timer may fire half a second late, past the promise.
+    m_saveClock.setTimerType(Qt::PreciseTimer);
     m_saveClock.setInterval(kSaveIntervalMs);
     connect(&m_saveClock, &QTimer::timeout, this, &PlaceKeeping::saveNow);
     m_saveClock.start();

@@ -1,11 +1,14 @@
 // Where the viewer left off, through the application: an episode of the
 // catalogue, chosen in its window, played to 40 s and left by quitting
 // opens at 40 s in the next run, and says so; played to its end it is
-// watched, and opens at its start. The catalogue's http locations reach
-// the media server on 127.0.0.1 as their proxy, the one stand-in for the
-// internet; the state folder is the test's own.
+// watched, and opens at its start; a process cut off loses no more than
+// the last ten seconds, and one ended by a log-out loses nothing. The
+// catalogue's http locations reach the media server on 127.0.0.1 as their
+// proxy, the one stand-in for the internet; the state folder is the test's
+// own.
 
 #include "app/application.h"
+#include "app/quit_signals.h"
 #include "catalogue/catalogue.h"
 #include "common/gui_actions.h"
 #include "history/history_file.h"
@@ -25,11 +28,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
+#include <cstdio>
 
 using player::Status;
 
@@ -63,6 +69,65 @@ QString statusOf(player::PlayerWidget *player)
     return label ? label->text() : QString();
 }
 
+// Shows the episode's window and chooses the episode in its list.
+windows::EpisodeWindow *choose(app::Application &application, const Episode &episode)
+{
+    auto *window =
+        qobject_cast<windows::EpisodeWindow *>(application.registry().window(episode.window));
+    if (!window)
+        return nullptr;
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window) ||
+        !testing::chooseWithKeyboard(window->list(), episode.index))
+        return nullptr;
+    return window;
+}
+
+// The place of the one record in the file, read from the disk itself, not
+// through a process's settings (which may hold an older copy); negative
+// when none is there.
+double placeOnDisk()
+{
+    QFile file(history::defaultFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    static const QRegularExpression record(QStringLiteral("^[^=\\n]+=([0-9.]+)$"),
+                                           QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = record.match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+}
+
+// The environment variable that makes this executable the program under
+// test instead of the test: it plays the first http episode from the place
+// given, prints each position it reaches on a line, and ends as the
+// program does, through its quit path on a signal.
+constexpr char kPlayFrom[] = "TST_RESUME_PLAY_FROM";
+
+int playAndReport(double from)
+{
+    app::prepareQtApplication();
+    app::quitOnSignals(qApp);
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
+    if (!window)
+        return 3;
+    player::Engine *engine = window->player()->engine();
+    bool sought = false;
+    QObject::connect(engine, &player::Engine::stateChanged, engine,
+                     [engine, from, &sought](const player::PlaybackState &state) {
+                         if (state.status != Status::Playing)
+                             return;
+                         if (!sought) {
+                             sought = true;
+                             engine->seekTo(from);
+                         } else if (state.position >= from) {
+                             std::printf("at %.3f\n", state.position);
+                             std::fflush(stdout);
+                         }
+                     });
+    return QApplication::exec();
+}
+
 } // namespace
 
 class TestResume : public QObject
@@ -76,9 +141,14 @@ private slots:
     void playedToItsEndIsWatched();
     void keptWhilePlaying();
     void aPlaceBeyondTheEndStartsAtTheStart();
+    void anEndedProcessKeepsItsPlace_data();
+    void anEndedProcessKeepsItsPlace();
 
 private:
-    windows::EpisodeWindow *choose(app::Application &application);
+    windows::EpisodeWindow *choose(app::Application &application)
+    {
+        return ::choose(application, m_episode);
+    }
     // Quits as Ctrl+Q does, and runs the event loop until the quit is done.
     bool quitWithCtrlQ(windows::EpisodeWindow *window);
 
@@ -109,19 +179,6 @@ void TestResume::init()
     m_stateHome = qEnvironmentVariable("XDG_STATE_HOME");
     QVERIFY(!m_stateHome.isEmpty()); // never the user's own
     QFile::remove(history::defaultFilePath());
-}
-
-windows::EpisodeWindow *TestResume::choose(app::Application &application)
-{
-    auto *window =
-        qobject_cast<windows::EpisodeWindow *>(application.registry().window(m_episode.window));
-    if (!window)
-        return nullptr;
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window) ||
-        !testing::chooseWithKeyboard(window->list(), m_episode.index))
-        return nullptr;
-    return window;
 }
 
 bool TestResume::quitWithCtrlQ(windows::EpisodeWindow *window)
@@ -225,16 +282,7 @@ void TestResume::keptWhilePlaying()
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
     engine->seekTo(40);
     QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
-    // Read from the disk itself, not through this process's settings.
-    const auto onDisk = [] {
-        QFile file(history::defaultFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return 0.0;
-        const QRegularExpression record(QStringLiteral("^[^=\\n]+=([0-9.]+)$"),
-                                        QRegularExpression::MultilineOption);
-        return record.match(QString::fromUtf8(file.readAll())).captured(1).toDouble();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(onDisk() >= 40.0, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 15000);
     QCOMPARE(engine->status(), Status::Playing); // no pause, no stop, no quit
     window->player()->stop();
     QTRY_VERIFY(window->player()->isAtRest());
@@ -264,5 +312,70 @@ void TestResume::aPlaceBeyondTheEndStartsAtTheStart()
     QVERIFY(!application.places().store().book().isWatched(location));
 }
 
-QTEST_MAIN(TestResume)
+void TestResume::anEndedProcessKeepsItsPlace_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<double>("mayLose"); // seconds
+    // Saved every ten seconds while it plays.
+    QTest::newRow("killed (SIGKILL)") << int(SIGKILL) << 10.5;
+    // Ends through the quit path, which saves.
+    QTest::newRow("a log-out (SIGTERM)") << int(SIGTERM) << 1.0;
+}
+
+// The program in a process of its own, as a user runs it, plays on from
+// 40 s; it is ended while it plays, past a save.
+void TestResume::anEndedProcessKeepsItsPlace()
+{
+    QFETCH(int, signal);
+    QFETCH(double, mayLose);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kPlayFrom), QStringLiteral("40"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    double reached = 0.0;
+    QObject::connect(&program, &QProcess::readyReadStandardOutput, &program, [&] {
+        while (program.canReadLine()) {
+            const QByteArray line = program.readLine().trimmed();
+            if (line.startsWith("at "))
+                reached = line.mid(3).toDouble();
+        }
+    });
+    program.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(program.waitForStarted());
+    // A save while it plays, then more played since.
+    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(reached >= placeOnDisk() + 2.0, 15000);
+    const double lastHeard = reached;
+    QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(20000));
+    if (signal == SIGKILL) {
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    } else {
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+    // Whole, readable, and no further back than the row allows.
+    const history::HistoryFile::Read read =
+        history::HistoryFile(history::defaultFilePath(), [](const QString &) {
+            return true;
+        }).read();
+    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
+    QCOMPARE(read.places.size(), 1u);
+    const double kept = read.places.begin()->second.position.value_or(-1.0);
+    qInfo("kept %.1f s, last heard at %.1f s", kept, lastHeard);
+    QVERIFY2(kept >= lastHeard - mayLose && kept <= lastHeard + 2.0,
+             qPrintable(QStringLiteral("kept %1 s, last heard at %2 s").arg(kept).arg(lastHeard)));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (const QByteArray from = qgetenv(kPlayFrom); !from.isEmpty())
+        return playAndReport(from.toDouble());
+    TestResume test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_resume.moc"
