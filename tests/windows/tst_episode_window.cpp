@@ -78,6 +78,7 @@ private slots:
     void neighbouringEpisodes();
     void marksShowInTheOpenList();
     void openListShowsTheLastMarked();
+    void marksKeepTheRowsInLine();
 };
 
 void TestEpisodeWindow::loadRunsInsideFirstShow_data()
@@ -332,6 +333,20 @@ void TestEpisodeWindow::neighbouringEpisodes()
 
 namespace {
 
+// The leftmost column of an area that holds a pixel of text (near black),
+// -1 when none does.
+int firstTextColumn(const QImage &image, const QRect &area)
+{
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < 200)
+                return x;
+        }
+    }
+    return -1;
+}
+
 // How many pixels of a row's picture are near `colour`.
 int pixelsNear(const QImage &image, const QRect &area, QColor colour)
 {
@@ -434,6 +449,46 @@ void TestEpisodeWindow::openListShowsTheLastMarked()
     QTRY_VERIFY(
         view->viewport()->rect().contains(view->visualRect(list->model()->index(60, 0)).center()));
     list->hidePopup();
+}
+
+// Marked rows and unmarked rows are one height, their numbers in one
+// column; the closed field shows the chosen entry's text alone.
+void TestEpisodeWindow::marksKeepTheRowsInLine()
+{
+    auto w = shownWindow("Form5");
+    QVERIFY(w);
+    EpisodeList *list = w->list();
+    list->setMarks({windows::EntryMark::Started, windows::EntryMark::Watched});
+    list->showPopup();
+    QAbstractItemView *view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndex unmarked = list->model()->index(2, 0);
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(unmarked)));
+    const QImage shown = view->viewport()->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    const auto rowArea = [&](int row) {
+        const QRect rect = view->visualRect(list->model()->index(row, 0));
+        return QRect(rect.topLeft() * scale, rect.size() * scale).intersected(shown.rect());
+    };
+    // "1", "2" and "3": their first ink lies a pixel or two apart at most.
+    const int textAt = firstTextColumn(shown, rowArea(2));
+    QVERIFY(textAt >= 0);
+    for (const int row : {0, 1}) {
+        QCOMPARE(view->visualRect(list->model()->index(row, 0)).height(),
+                 view->visualRect(unmarked).height());
+        const int markedTextAt = firstTextColumn(shown, rowArea(row));
+        QVERIFY2(qAbs(markedTextAt - textAt) <= 3 * scale,
+                 qPrintable(QStringLiteral("row %1 text at %2, unmarked at %3")
+                                .arg(row)
+                                .arg(markedTextAt)
+                                .arg(textAt)));
+    }
+    list->hidePopup();
+    QTRY_VERIFY(!view->isVisible());
+
+    list->setCurrentIndex(0); // the begun entry, chosen
+    const QImage field = list->grab().toImage();
+    QCOMPARE(pixelsNear(field, field.rect(), QColor(0xd0, 0x7a, 0x00)), 0);
 }
 
 QTEST_MAIN(TestEpisodeWindow)

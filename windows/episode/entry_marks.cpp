@@ -37,12 +37,8 @@ QPixmap drawn(EntryMark mark, int size)
     return pixmap;
 }
 
-} // namespace
-
-QIcon markIcon(EntryMark mark)
+QIcon drawnIcon(EntryMark mark)
 {
-    if (mark == EntryMark::None)
-        return {};
     QIcon icon;
     // The same in every mode: a highlighted row keeps its mark's colours.
     for (const int size : {16, 24, 32, 48}) {
@@ -51,6 +47,36 @@ QIcon markIcon(EntryMark mark)
             icon.addPixmap(pixmap, mode);
     }
     return icon;
+}
+
+} // namespace
+
+const QIcon &markIcon(EntryMark mark)
+{
+    static const QIcon none;
+    static const QIcon started = drawnIcon(EntryMark::Started);
+    static const QIcon watched = drawnIcon(EntryMark::Watched);
+    switch (mark) {
+    case EntryMark::Started:
+        return started;
+    case EntryMark::Watched:
+        return watched;
+    case EntryMark::None:
+        break;
+    }
+    return none;
+}
+
+void MarkedEntryDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                          const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant mark = index.data(kEntryMarkRole);
+    // As tall as the text: a marked row is no taller than the others.
+    const int side = option->fontMetrics.height();
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationSize = QSize(side, side);
+    option->icon = markIcon(mark.isValid() ? mark.value<EntryMark>() : EntryMark::None);
 }
 
 QString markDescription(EntryMark mark)

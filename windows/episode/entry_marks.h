@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMetaType>
 #include <QString>
+#include <QStyledItemDelegate>
 
 namespace windows {
 
@@ -16,10 +17,26 @@ enum class EntryMark {
     Watched, // watched to its end
 };
 
-// Drawn, not loaded: sharp at every scale factor.
-QIcon markIcon(EntryMark mark);
+// Where an entry's mark is kept in the list's model, beside its text.
+inline constexpr int kEntryMarkRole = Qt::UserRole + 1;
+
+// Drawn, not loaded: sharp at every scale factor. Null for none.
+const QIcon &markIcon(EntryMark mark);
 // What a screen reader says of the mark; empty for none.
 QString markDescription(EntryMark mark);
+
+// Draws the open list's rows with room for a mark before every text, marked
+// or not: the numbers stay in one column and every row is one height. The
+// mark is read from kEntryMarkRole, not from the entry's picture, which the
+// closed field would show too.
+class MarkedEntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
 
 } // namespace windows
 

@@ -8,12 +8,6 @@
 #include <QSignalBlocker>
 
 namespace windows {
-namespace {
-
-// Where an entry's mark is kept beside its picture and description.
-constexpr int kMarkRole = Qt::UserRole + 1;
-
-} // namespace
 
 EpisodeList::EpisodeList(QWidget *parent) : QComboBox(parent)
 {
@@ -25,6 +19,7 @@ EpisodeList::EpisodeList(QWidget *parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
     // Completion would rewrite what the user types into a label.
     setCompleter(nullptr);
+    setItemDelegate(new MarkedEntryDelegate(this));
     lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, &EpisodeList::chosen);
     connect(lineEdit(), &QLineEdit::textEdited, this, &EpisodeList::onTextEdited);
@@ -64,25 +59,19 @@ void EpisodeList::showTheLastMarked()
 
 void EpisodeList::setMarks(const std::vector<EntryMark> &marks)
 {
-    static const QIcon started = markIcon(EntryMark::Started);
-    static const QIcon watched = markIcon(EntryMark::Watched);
     for (int i = 0; i < count(); ++i) {
         const EntryMark mark =
             std::size_t(i) < marks.size() ? marks[std::size_t(i)] : EntryMark::None;
         if (mark == markOf(i))
             continue;
-        const QIcon &icon = mark == EntryMark::Started   ? started
-                            : mark == EntryMark::Watched ? watched
-                                                         : QIcon();
-        setItemData(i, QVariant::fromValue(mark), kMarkRole);
-        setItemData(i, icon.isNull() ? QVariant() : QVariant(icon), Qt::DecorationRole);
+        setItemData(i, QVariant::fromValue(mark), kEntryMarkRole);
         setItemData(i, markDescription(mark), Qt::AccessibleDescriptionRole);
     }
 }
 
 EntryMark EpisodeList::markOf(int index) const
 {
-    const QVariant mark = itemData(index, kMarkRole);
+    const QVariant mark = itemData(index, kEntryMarkRole);
     return mark.isValid() ? mark.value<EntryMark>() : EntryMark::None;
 }
 
