@@ -161,6 +161,7 @@ private slots:
     void rateFollowsTheSpeed();
     void mediaKeysStepAndRaiseTheirWindow();
     void nextAndStopTogetherStop();
+    void aContinuedEpisodeIsWhereItContinues();
 
     // The application attaches a window's player once it has its engine.
     void applicationAttachesItsPlayers();
@@ -772,6 +773,23 @@ void TestDesktop::mediaKeysStepAndRaiseTheirWindow()
     secondRemote.callRoot("Raise");
     QTRY_VERIFY(second->isVisible());
     QVERIFY(!first->isVisible());
+}
+
+// An episode opened where the viewer left it: the desktop's first look at
+// the player finds it there, not at the start.
+void TestDesktop::aContinuedEpisodeIsWhereItContinues()
+{
+    Host host;
+    host.player->setPlaceLookup([](const QString &) { return 40.0; });
+    QVERIFY(host.show());
+    attachOnceCreated(host.player);
+    host.player->setUrl(m_server.url("lecture.mp4"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_remote->isPublished(), kStartTimeout);
+    const qlonglong first = m_remote->property("Position").toLongLong();
+    QVERIFY2(first >= 39'500'000 && first < 48'000'000, qPrintable(QString::number(first)));
+    QTRY_VERIFY_WITH_TIMEOUT(isPlaying(host), kStartTimeout);
+    const qlonglong playing = m_remote->property("Position").toLongLong();
+    QVERIFY2(playing >= 39'500'000 && playing < 48'000'000, qPrintable(QString::number(playing)));
 }
 
 void TestDesktop::applicationAttachesItsPlayers()
