@@ -4,6 +4,7 @@
 #include "history/history_file.h"
 #include "history/history_store.h"
 #include "player/engine.h"
+#include "player/widgets/control_bar.h"
 #include "player/widgets/player_actions.h"
 #include "player/widgets/player_widget.h"
 #include "resources/layouts/episode_layouts.h"
@@ -88,6 +89,7 @@ void PlaceKeeping::follow(player::PlayerWidget *player)
         m_store->forget(player->engine()->openedLocation());
         m_store->save();
         offerToForget(player);
+        player->controlBar()->showNote(QStringLiteral("نُسي موضع التوقف في هذه الحلقة"));
     });
     connect(m_store, &history::HistoryStore::marksChanged, player,
             [this, player] { offerToForget(player); });

@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
@@ -177,11 +178,35 @@ void ControlBar::setState(const PlaybackState &state)
         m_seek->setValue(toSteps(state.position, m_seek->unit()));
         m_time->setText(timeText(state.position, state.duration));
     }
-    m_status->setText(statusText(state));
+    m_statusText = statusText(state);
+    showStatus();
     if (!m_volume->isSliderDown() && m_volume->value() != state.volume) {
         const QSignalBlocker quiet(m_volume);
         m_volume->setValue(state.volume);
     }
+}
+
+void ControlBar::showNote(const QString &note)
+{
+    if (!m_noteClock) {
+        m_noteClock = new QTimer(this);
+        m_noteClock->setSingleShot(true);
+        // Long enough to be read after the click that asked for it.
+        m_noteClock->setInterval(5000);
+        connect(m_noteClock, &QTimer::timeout, this, [this] {
+            m_note.clear();
+            showStatus();
+        });
+    }
+    m_note = note;
+    m_noteClock->start();
+    showStatus();
+}
+
+void ControlBar::showStatus()
+{
+    m_status->setText(m_note.isEmpty() ? m_statusText
+                                       : QStringLiteral("%1 · %2").arg(m_statusText, m_note));
 }
 
 QWidget *ControlBar::firstInTabOrder() const

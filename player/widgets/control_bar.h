@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QLabel;
+class QTimer;
 
 namespace player {
 
@@ -25,6 +26,9 @@ public:
     ControlBar(PlayerActions &actions, QWidget *parent = nullptr);
 
     void setState(const PlaybackState &state);
+    // A few words the status line carries after its text for a few
+    // seconds: what a command without a state of its own did.
+    void showNote(const QString &note);
 
     // The control that Tab reaches first.
     QWidget *firstInTabOrder() const;
@@ -42,12 +46,16 @@ private:
     // The seek bar counts this many steps a second.
     void setSeekUnit(int stepsPerSecond);
     double secondsAt(int steps) const;
+    void showStatus();
 
     SpokenSlider *m_seek = nullptr;
     SpokenSlider *m_volume = nullptr;
     QLabel *m_time = nullptr;
     QLabel *m_status = nullptr;
     double m_duration = 0.0;
+    QString m_statusText; // of the latest state
+    QString m_note;
+    QTimer *m_noteClock = nullptr;
 };
 
 } // namespace player

@@ -237,9 +237,13 @@ void TestResume::continuesWhereItWasLeft()
         QCOMPARE(forget->text(), QStringLiteral("نسيان موضع التوقف في هذه الحلقة"));
         QVERIFY(forget->isEnabled());
         forget->trigger();
+        // Said on the status line for a few seconds.
+        QTRY_VERIFY(statusOf(window->player()).contains(QStringLiteral("نُسي موضع التوقف")));
         QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
         QVERIFY(!application.places().store().book().positionOf(m_episode.location.trimmed()));
         QVERIFY(!forget->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !statusOf(window->player()).contains(QStringLiteral("نُسي موضع التوقف")), 15000);
         window->player()->stop();
         QTRY_VERIFY(window->player()->isAtRest());
     }
