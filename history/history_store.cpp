@@ -73,18 +73,18 @@ void HistoryStore::save()
         return;
     QMetaObject::invokeMethod(
         m_worker, [this, file = m_file, changes = std::exchange(m_unsaved, {})] {
-            // Said once until a write goes through again.
-            static bool told = false;
             const QString problem = file->write(changes);
-            if (!problem.isEmpty() && !told)
+            // Said once until a write goes through again.
+            if (!problem.isEmpty() && !m_toldWriteFailed)
                 qCWarning(lcHistory).noquote() << problem << "; places are not kept for now";
-            told = !problem.isEmpty();
+            m_toldWriteFailed = !problem.isEmpty();
             if (problem.isEmpty())
                 return;
-            // Tried again with the next save, unless noted anew meanwhile.
+            // Tried again with the next save, as the book holds them then:
+            // a note or a forget given since stands over what failed.
             QMetaObject::invokeMethod(this, [this, changes] {
-                for (const auto &[location, place] : changes)
-                    m_unsaved.try_emplace(location, place);
+                for (const auto &change : changes)
+                    m_unsaved.try_emplace(change.first, m_book.recordOf(change.first));
             });
         });
 }

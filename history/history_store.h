@@ -53,6 +53,7 @@ private:
     QThread m_thread;
     QObject *m_worker = nullptr; // lives on m_thread
     std::shared_ptr<HistoryFile> m_file;
+    bool m_toldWriteFailed = false; // touched on m_thread alone
 };
 
 } // namespace history

@@ -14,6 +14,12 @@ bool PlaceBook::isWatched(const QString &location) const
     return found != m_places.end() && found->second.watched;
 }
 
+std::optional<Place> PlaceBook::recordOf(const QString &location) const
+{
+    const auto found = m_places.find(location);
+    return found == m_places.end() ? std::nullopt : std::optional(found->second);
+}
+
 std::optional<std::optional<Place>> PlaceBook::note(const QString &location, Verdict verdict,
                                                     double position)
 {

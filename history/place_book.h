@@ -31,6 +31,8 @@ public:
     // Where `location` opens again; none to start at the start.
     std::optional<double> positionOf(const QString &location) const;
     bool isWatched(const QString &location) const;
+    // The record of `location`; none when it has none.
+    std::optional<Place> recordOf(const QString &location) const;
 
     // Notes `verdict` on `location`, reached at `position`; returns the
     // record as it is now (none for no record) when it changed.

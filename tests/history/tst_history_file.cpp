@@ -4,12 +4,14 @@
 // that cannot be written is said and tried again.
 
 #include "history/history_file.h"
+#include "history/history_store.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
 
 using history::HistoryFile;
@@ -76,6 +78,7 @@ private slots:
     void twoProcessesKeepEachOthersPlaces();
     void unwritableFolderIsTriedAgain();
     void clearForgetsEverything();
+    void storeTriesAgainWithWhatItHoldsNow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -219,6 +222,48 @@ void TestHistoryFile::clearForgetsEverything()
     QCOMPARE(file.write({{kA, at(100)}, {kB, watched()}}), QString());
     QCOMPARE(file.clear(), QString());
     QCOMPARE(HistoryFile(m_path, known).read().places.size(), 0u);
+}
+
+namespace {
+
+std::atomic<int> g_historyWarnings{0};
+
+void countHistoryWarnings(QtMsgType type, const QMessageLogContext &context, const QString &)
+{
+    if (type == QtWarningMsg && qstrcmp(context.category, "tafsir.history") == 0)
+        ++g_historyWarnings;
+}
+
+} // namespace
+
+// A folder that cannot be written is said once, however many saves fail;
+// what is written once it can be is what the store holds then: a place
+// forgotten after a failed save stays forgotten.
+void TestHistoryFile::storeTriesAgainWithWhatItHoldsNow()
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QVERIFY(writeFile(folder, "not a folder"));
+    g_historyWarnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countHistoryWarnings);
+    {
+        history::HistoryStore store(m_path, known);
+        QTRY_VERIFY(store.isLoaded());
+        store.note(kA, history::Verdict::Keep, 100);
+        store.finish(); // fails
+        store.forget(kA);
+        store.finish();                    // fails too
+        QCoreApplication::processEvents(); // the failed changes are taken back
+        QVERIFY(QFile::remove(folder));
+        store.note(kB, history::Verdict::Keep, 50);
+        store.finish();
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_historyWarnings.load(), 1);
+    const HistoryFile::Read read = HistoryFile(m_path, known).read();
+    QCOMPARE(read.problem, QString());
+    QVERIFY2(read.places.count(kA) == 0, "a forgotten place came back");
+    QCOMPARE(read.places.at(kB).position.value_or(-1), 50.0);
 }
 
 int main(int argc, char *argv[])
