@@ -143,6 +143,11 @@ void Engine::open(const QString &location, const QString &title, double startAt)
     signalChange();
 }
 
+double Engine::placeOf(const QString &location) const
+{
+    return m_placeLookup ? m_placeLookup(location) : 0.0;
+}
+
 void Engine::setRenderFailed()
 {
     m_renderFailed = true;
@@ -196,8 +201,9 @@ void Engine::play()
         // Resumes an open file, or lets a held opening go on.
         setPaused(false);
     } else if (!m_opened.isEmpty()) {
-        // Stopped, finished or failed: start the same location again.
-        open(m_opened, state().title);
+        // Stopped, finished or failed: start the same location again,
+        // where it was left.
+        open(m_opened, state().title, placeOf(m_opened));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace player {
@@ -49,6 +50,12 @@ public:
     // without one, the location's file name does.
     // Opens `location` at `startAt` seconds (0: its start).
     void open(const QString &location, const QString &title = {}, double startAt = 0.0);
+    // Where a location opens again, in seconds (0: its start), asked at
+    // each choice and when a stopped, finished or failed file is played
+    // again; without one, every location opens at its start.
+    using PlaceLookup = std::function<double(const QString &location)>;
+    void setPlaceLookup(PlaceLookup lookup) { m_placeLookup = std::move(lookup); }
+    double placeOf(const QString &location) const;
     void setRenderReady();
     // The video surface lost its render context (its GL context went): the
     // core stops showing the picture until the surface is ready again.
@@ -120,6 +127,7 @@ private:
     bool m_renderLost = false;
     bool m_fitToArea = false;
     double m_startAt = 0.0; // where the location opened last opens
+    PlaceLookup m_placeLookup;
     QString m_pending;
     QString m_opened;
     PlaybackTracker m_tracker;

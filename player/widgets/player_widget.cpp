@@ -124,7 +124,12 @@ void PlayerWidget::setUrl(const QString &url)
     if (!m_engine->start()) // the core, on the first URL; the surface once it is there
         return;
     m_card->setTitle(m_title);
-    m_engine->open(m_url, m_title, m_placeLookup ? m_placeLookup(m_url) : 0.0);
+    m_engine->open(m_url, m_title, m_engine->placeOf(m_url));
+}
+
+void PlayerWidget::setPlaceLookup(PlaceLookup lookup)
+{
+    m_engine->setPlaceLookup(std::move(lookup));
 }
 
 void PlayerWidget::prepare()

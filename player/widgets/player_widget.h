@@ -39,7 +39,7 @@ public:
     // Where a URL opens, in seconds (0: at its start); without one, every
     // URL opens at its start.
     using PlaceLookup = std::function<double(const QString &url)>;
-    void setPlaceLookup(PlaceLookup lookup) { m_placeLookup = std::move(lookup); }
+    void setPlaceLookup(PlaceLookup lookup);
 
     // What the user knows the next URL by (the window and the episode), for
     // the still picture of a sound-only file and the desktop's media
@@ -97,7 +97,6 @@ private:
     void hideControls();
 
     QString m_url;
-    PlaceLookup m_placeLookup;
     QString m_title;
     PlayerActions *m_actions = nullptr;
     QWidget *m_videoArea = nullptr;
