@@ -86,13 +86,19 @@ void PlaceKeeping::follow(player::PlayerWidget *player)
             [this, player](const player::PlaybackState &state) { note(player, state); });
     QAction *forget = player->actions().forgetPlace;
     connect(forget, &QAction::triggered, this, [this, player] {
-        m_store->forget(player->engine()->openedLocation());
+        // The episode the viewer chose, which may still wait to be opened.
+        const QString location = player->url().trimmed();
+        m_forgotten.insert(player, location);
+        m_store->forget(location);
         m_store->save();
         offerToForget(player);
         player->controlBar()->showNote(QStringLiteral("نُسي موضع التوقف في هذه الحلقة"));
     });
     connect(m_store, &history::HistoryStore::marksChanged, player,
             [this, player] { offerToForget(player); });
+    connect(player, &player::PlayerWidget::urlChanged, this,
+            [this, player] { m_forgotten.remove(player); });
+    connect(player, &QObject::destroyed, this, [this, player] { m_forgotten.remove(player); });
 }
 
 void PlaceKeeping::markList(windows::EpisodeWindow *window)
@@ -129,7 +135,7 @@ void PlaceKeeping::applyMarks(windows::EpisodeWindow *window) const
 
 void PlaceKeeping::offerToForget(player::PlayerWidget *player) const
 {
-    const QString location = player->engine()->openedLocation();
+    const QString location = player->url().trimmed();
     const history::PlaceBook &book = m_store->book();
     player->actions().forgetPlace->setEnabled(
         !location.isEmpty() && (book.positionOf(location) || book.isWatched(location)));
@@ -150,7 +156,9 @@ void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackStat
     // Nothing is learnt while a file opens, or of one that failed.
     const bool open = state.status == Status::Playing || state.status == Status::Paused ||
                       state.status == Status::Buffering || reached.finished;
-    if (open)
+    // Once forgotten, only an end reached is news.
+    const bool forgotten = m_forgotten.value(player) == location && !reached.finished;
+    if (open && !forgotten)
         m_store->note(location, history::judge(reached), state.position);
     // A pause, a stop, an end or a new choice is a moment to save.
     if (state.status != Status::Playing && state.status != Status::Buffering)

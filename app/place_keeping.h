@@ -5,6 +5,7 @@
 // is noted and saved every 10 seconds while it plays, when it pauses,
 // stops, ends or opens something else, and as the program quits.
 
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -57,6 +58,9 @@ private:
 
     history::HistoryStore *m_store = nullptr;
     QTimer m_saveClock;
+    // The episode each player was told to forget while it had it open:
+    // what it reaches is not noted again until its next choice.
+    QHash<const player::PlayerWidget *, QString> m_forgotten;
 };
 
 } // namespace app

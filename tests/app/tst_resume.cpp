@@ -141,6 +141,8 @@ private slots:
     void playedToItsEndIsWatched();
     void keptWhilePlaying();
     void aPlaceBeyondTheEndStartsAtTheStart();
+    void playAfterAStopContinues();
+    void forgettingWhilePlayingHolds();
     void anEndedProcessKeepsItsPlace_data();
     void anEndedProcessKeepsItsPlace();
 
@@ -314,6 +316,62 @@ void TestResume::aPlaceBeyondTheEndStartsAtTheStart()
     window->player()->stop();
     QTRY_VERIFY(window->player()->isAtRest());
     QVERIFY(!application.places().store().book().isWatched(location));
+}
+
+// Play after a stop (or a failure: the same path) opens the file again
+// where it was left, not at its start, which would soon overwrite the place.
+void TestResume::playAfterAStopContinues()
+{
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application);
+    QVERIFY(window);
+    player::Engine *engine = window->player()->engine();
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    engine->seekTo(40);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
+    window->player()->stop();
+    QTRY_VERIFY(window->player()->isAtRest());
+    window->player()->actions().playPause->trigger(); // as the button does
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    QVERIFY2(engine->position() >= 39.5 && engine->position() < 45,
+             qPrintable(QString::number(engine->position())));
+    QVERIFY2(statusOf(window->player()).contains(QStringLiteral("متابعة من 0:4")),
+             qPrintable(statusOf(window->player())));
+    window->player()->stop();
+    QTRY_VERIFY(window->player()->isAtRest());
+}
+
+// Forgotten while it plays on past half a minute, the episode stays
+// forgotten: what it reaches is not kept again until it is chosen again.
+void TestResume::forgettingWhilePlayingHolds()
+{
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application);
+    QVERIFY(window);
+    player::Engine *engine = window->player()->engine();
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    engine->seekTo(40);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
+    QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::Started);
+    window->player()->actions().forgetPlace->trigger();
+    QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
+    // Played on for a second and more: many positions told since.
+    const double forgottenAt = engine->position();
+    QTRY_VERIFY_WITH_TIMEOUT(engine->position() > forgottenAt + 1.5, kStartTimeout);
+    history::HistoryStore &store = application.places().store();
+    QVERIFY(!store.book().positionOf(m_episode.location.trimmed()));
+    QCOMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
+    window->player()->stop();
+    QTRY_VERIFY(window->player()->isAtRest());
+    store.finish();
+    QCOMPARE(placeOnDisk(), -1.0);
+    // Chosen again, it is kept again.
+    QVERIFY(testing::chooseWithKeyboard(window->list(), m_episode.index));
+    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
+    engine->seekTo(40);
+    QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::Started);
+    window->player()->stop();
+    QTRY_VERIFY(window->player()->isAtRest());
 }
 
 void TestResume::anEndedProcessKeepsItsPlace_data()
