@@ -95,11 +95,6 @@ HistoryFile::Read HistoryFile::read()
             result.places[location].watched = true;
         }
     }
-    // A watched episode opens at its start.
-    for (auto &[location, place] : result.places) {
-        if (place.watched)
-            place.position.reset();
-    }
     if (!damaged)
         return result;
     result.problem = setAside();
@@ -135,9 +130,10 @@ QString HistoryFile::write(const std::map<QString, std::optional<Place>> &change
         file.remove(watchedKey(location));
         if (!place || !m_known(location))
             continue;
+        // Both for an episode watched once and left part way since.
         if (place->watched)
             file.setValue(watchedKey(location), QStringLiteral("true"));
-        else if (place->position)
+        if (place->position)
             file.setValue(positionKey(location), QString::number(*place->position, 'f', 1));
     }
     // Bounded by the catalogue: what it no longer holds goes.

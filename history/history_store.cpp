@@ -35,7 +35,7 @@ void HistoryStore::takeRead(const Places &places)
 {
     // What was noted before the file was read stands over it.
     Places merged = places;
-    for (const auto &[location, place] : m_unsaved) {
+    for (const auto &[location, place] : std::exchange(m_changedBeforeRead, {})) {
         if (place)
             merged[location] = *place;
         else
@@ -53,6 +53,8 @@ void HistoryStore::note(const QString &location, Verdict verdict, double positio
     const bool hadPlace = m_book.positionOf(location).has_value();
     if (const auto now = m_book.note(location, verdict, position)) {
         m_unsaved[location] = *now;
+        if (!m_loaded)
+            m_changedBeforeRead[location] = *now;
         if (m_book.isWatched(location) != wasWatched ||
             m_book.positionOf(location).has_value() != hadPlace)
             emit marksChanged();
@@ -63,6 +65,8 @@ void HistoryStore::forget(const QString &location)
 {
     if (m_book.forget(location) || !m_loaded) {
         m_unsaved[location] = std::nullopt;
+        if (!m_loaded)
+            m_changedBeforeRead[location] = std::nullopt;
         emit marksChanged();
     }
 }

@@ -50,6 +50,9 @@ private:
     bool m_loaded = false;
     // Changed and not yet handed to the worker.
     std::map<QString, std::optional<Place>> m_unsaved;
+    // Changed before the file was read, saved or not: what the book takes
+    // over the file's records once it is read.
+    std::map<QString, std::optional<Place>> m_changedBeforeRead;
     QThread m_thread;
     QObject *m_worker = nullptr; // lives on m_thread
     std::shared_ptr<HistoryFile> m_file;

@@ -79,6 +79,7 @@ private slots:
     void unwritableFolderIsTriedAgain();
     void clearForgetsEverything();
     void storeTriesAgainWithWhatItHoldsNow();
+    void storeKeepsWhatWasSavedBeforeTheRead();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -97,15 +98,19 @@ void TestHistoryFile::writtenIsReadBack()
     {
         HistoryFile file(m_path, known);
         QCOMPARE(file.read().places.size(), 0u); // no file yet
-        QCOMPARE(file.write({{kA, at(754.25)}, {kB, watched()}}), QString());
+        // kC: watched once, and left part way when watched again.
+        QCOMPARE(file.write({{kA, at(754.25)}, {kB, watched()}, {kC, Place{200.0, true}}}),
+                 QString());
     }
     HistoryFile again(m_path, known);
     const HistoryFile::Read read = again.read();
     QCOMPARE(read.problem, QString());
-    QCOMPARE(read.places.size(), 2u);
+    QCOMPARE(read.places.size(), 3u);
     QCOMPARE(read.places.at(kA).position.value_or(-1), 754.3); // a tenth of a second
     QVERIFY(!read.places.at(kA).watched);
     QVERIFY(read.places.at(kB).watched);
+    QCOMPARE(read.places.at(kB).position, std::nullopt);
+    QCOMPARE(read.places.at(kC), (Place{200.0, true}));
     // The owner's alone.
     const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -264,6 +269,21 @@ void TestHistoryFile::storeTriesAgainWithWhatItHoldsNow()
     QCOMPARE(read.problem, QString());
     QVERIFY2(read.places.count(kA) == 0, "a forgotten place came back");
     QCOMPARE(read.places.at(kB).position.value_or(-1), 50.0);
+}
+
+// A place noted and saved before the file was read (a choice made at once)
+// is in the book beside the file's own records once it is read.
+void TestHistoryFile::storeKeepsWhatWasSavedBeforeTheRead()
+{
+    QCOMPARE(HistoryFile(m_path, known).write({{kA, at(100)}}), QString());
+    history::HistoryStore store(m_path, known);
+    // The read is handed back through the event loop, which has not run.
+    QVERIFY(!store.isLoaded());
+    store.note(kB, history::Verdict::Keep, 50);
+    store.finish();
+    QTRY_VERIFY(store.isLoaded());
+    QCOMPARE(store.book().positionOf(kA).value_or(-1), 100.0);
+    QCOMPARE(store.book().positionOf(kB).value_or(-1), 50.0);
 }
 
 int main(int argc, char *argv[])
