@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,8 +17,11 @@ int g_pipe[2] = {-1, -1};
 extern "C" void noteSignal(int)
 {
     const char byte = 1;
-    // Async-signal-safe; a full pipe already holds a quit.
+    // Async-signal-safe; a full pipe already holds a quit. The code the
+    // signal came in on keeps its errno.
+    const int interrupted = errno;
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    errno = interrupted;
 }
 
 } // namespace
