@@ -69,6 +69,24 @@ QString statusOf(player::PlayerWidget *player)
     return label ? label->text() : QString();
 }
 
+// Waits for the chosen episode to play, takes it to `seconds` and waits
+// until it plays on from there.
+bool playFrom(player::Engine *engine, double seconds)
+{
+    if (!QTest::qWaitFor([engine] { return engine->status() == Status::Playing; }, kStartTimeout))
+        return false;
+    engine->seekTo(seconds);
+    return QTest::qWaitFor([engine, seconds] { return engine->position() >= seconds + 0.5; },
+                           kStartTimeout);
+}
+
+// Stops the player and waits until it holds nothing.
+bool stopAndWait(player::PlayerWidget *player)
+{
+    player->stop();
+    return QTest::qWaitFor([player] { return player->isAtRest(); }, 5000);
+}
+
 // Shows the episode's window and chooses the episode in its list.
 windows::EpisodeWindow *choose(app::Application &application, const Episode &episode)
 {
@@ -200,8 +218,7 @@ void TestResume::continuesWhereItWasLeft()
         player::Engine *engine = window->player()->engine();
         QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
         QCOMPARE(engine->state().resumedFrom, 0.0); // nothing kept yet
-        engine->seekTo(40);
-        QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
+        QVERIFY(playFrom(engine, 40));
         QVERIFY(quitWithCtrlQ(window));
     }
     {
@@ -246,8 +263,7 @@ void TestResume::continuesWhereItWasLeft()
         QVERIFY(!forget->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(
             !statusOf(window->player()).contains(QStringLiteral("نُسي موضع التوقف")), 15000);
-        window->player()->stop();
-        QTRY_VERIFY(window->player()->isAtRest());
+        QVERIFY(stopAndWait(window->player()));
     }
 }
 
@@ -267,8 +283,7 @@ void TestResume::playedToItsEndIsWatched()
     QCOMPARE(engine->state().resumedFrom, 0.0);
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
     QVERIFY(engine->position() < 5);
-    window->player()->stop();
-    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(stopAndWait(window->player()));
     application.places().store().finish();
     const history::HistoryFile::Read read =
         history::HistoryFile(history::defaultFilePath(), [](const QString &) {
@@ -285,13 +300,10 @@ void TestResume::keptWhilePlaying()
     windows::EpisodeWindow *window = choose(application);
     QVERIFY(window);
     player::Engine *engine = window->player()->engine();
-    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
-    engine->seekTo(40);
-    QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
+    QVERIFY(playFrom(engine, 40));
     QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 15000);
     QCOMPARE(engine->status(), Status::Playing); // no pause, no stop, no quit
-    window->player()->stop();
-    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(stopAndWait(window->player()));
 }
 
 // A place kept for a file that has since become shorter would end it at
@@ -313,8 +325,7 @@ void TestResume::aPlaceBeyondTheEndStartsAtTheStart()
     QCOMPARE(engine->state().resumedFrom, 0.0);
     QVERIFY2(!statusOf(window->player()).contains(QStringLiteral("متابعة")),
              qPrintable(statusOf(window->player())));
-    window->player()->stop();
-    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(stopAndWait(window->player()));
     QVERIFY(!application.places().store().book().isWatched(location));
 }
 
@@ -326,19 +337,15 @@ void TestResume::playAfterAStopContinues()
     windows::EpisodeWindow *window = choose(application);
     QVERIFY(window);
     player::Engine *engine = window->player()->engine();
-    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
-    engine->seekTo(40);
-    QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
-    window->player()->stop();
-    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(playFrom(engine, 40));
+    QVERIFY(stopAndWait(window->player()));
     window->player()->actions().playPause->trigger(); // as the button does
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
     QVERIFY2(engine->position() >= 39.5 && engine->position() < 45,
              qPrintable(QString::number(engine->position())));
     QVERIFY2(statusOf(window->player()).contains(QStringLiteral("متابعة من 0:4")),
              qPrintable(statusOf(window->player())));
-    window->player()->stop();
-    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(stopAndWait(window->player()));
 }
 
 // Forgotten while it plays on past half a minute, the episode stays
@@ -349,9 +356,7 @@ void TestResume::forgettingWhilePlayingHolds()
     windows::EpisodeWindow *window = choose(application);
     QVERIFY(window);
     player::Engine *engine = window->player()->engine();
-    QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
-    engine->seekTo(40);
-    QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 40.5, kStartTimeout);
+    QVERIFY(playFrom(engine, 40));
     QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::Started);
     window->player()->actions().forgetPlace->trigger();
     QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
@@ -361,8 +366,7 @@ void TestResume::forgettingWhilePlayingHolds()
     history::HistoryStore &store = application.places().store();
     QVERIFY(!store.book().positionOf(m_episode.location.trimmed()));
     QCOMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
-    window->player()->stop();
-    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(stopAndWait(window->player()));
     store.finish();
     QCOMPARE(placeOnDisk(), -1.0);
     // Chosen again, it is kept again.
@@ -370,8 +374,7 @@ void TestResume::forgettingWhilePlayingHolds()
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
     engine->seekTo(40);
     QTRY_COMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::Started);
-    window->player()->stop();
-    QTRY_VERIFY(window->player()->isAtRest());
+    QVERIFY(stopAndWait(window->player()));
 }
 
 void TestResume::anEndedProcessKeepsItsPlace_data()

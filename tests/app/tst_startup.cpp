@@ -251,6 +251,20 @@ void TestStartup::noDisplayMessageInTheUsersLanguage()
 namespace {
 
 // The environment of a text console: no display of any kind.
+// Starts the program as in a desktop session (its own runtime folder) and
+// waits until its window is on the screen.
+bool startShown(QProcess &application, const testing::RuntimeFolder &runtime)
+{
+    if (!runtime.isValid())
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    application.setProcessEnvironment(environment);
+    application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {});
+    return application.waitForStarted() &&
+           QTest::qWaitFor([] { return testing::windowOfClassMapped("tafsir-videos"); }, 20000);
+}
+
 QProcessEnvironment consoleEnvironment(const QString &lang)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -370,14 +384,8 @@ void TestStartup::ctrlQEndsTheProcess()
     testing::RealInput keyboard;
     QVERIFY(keyboard.isReady());
     testing::RuntimeFolder runtime; // as in a desktop session
-    QVERIFY(runtime.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess application;
-    application.setProcessEnvironment(environment);
-    application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {});
-    QVERIFY(application.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(testing::windowOfClassMapped("tafsir-videos"), 20000);
+    QVERIFY(startShown(application, runtime));
     // The window manager gives the new window the focus; until then the
     // chord may go elsewhere, so it is pressed again until the program ends.
     const QDeadlineTimer deadline(20000);
@@ -405,14 +413,8 @@ void TestStartup::endSignalsQuitLikeCtrlQ()
 {
     QFETCH(int, signal);
     testing::RuntimeFolder runtime;
-    QVERIFY(runtime.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     QProcess application;
-    application.setProcessEnvironment(environment);
-    application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {});
-    QVERIFY(application.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(testing::windowOfClassMapped("tafsir-videos"), 20000);
+    QVERIFY(startShown(application, runtime));
     QCOMPARE(::kill(pid_t(application.processId()), signal), 0);
     QVERIFY(application.waitForFinished(20000));
     QCOMPARE(application.exitStatus(), QProcess::NormalExit);
