@@ -38,7 +38,7 @@ QString watchedKey(const QString &location)
 
 QString defaultFilePath()
 {
-    // The base directory specification: a relative XDG_STATE_HOME is ignored.
+    // As the XDG base directories have it: a relative XDG_STATE_HOME is ignored.
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
