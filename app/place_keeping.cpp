@@ -78,10 +78,10 @@ PlaceKeeping::~PlaceKeeping() = default;
 
 void PlaceKeeping::follow(player::PlayerWidget *player)
 {
-    player->setPlaceLookup([this](const QString &url) {
-        return m_store->book().positionOf(url.trimmed()).value_or(0.0);
-    });
     player::Engine *engine = player->engine();
+    engine->setPlaceLookup([this](const QString &location) {
+        return m_store->book().positionOf(location.trimmed()).value_or(0.0);
+    });
     connect(engine, &player::Engine::stateChanged, this,
             [this, player](const player::PlaybackState &state) { note(player, state); });
     QAction *forget = player->actions().forgetPlace;

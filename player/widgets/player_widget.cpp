@@ -127,11 +127,6 @@ void PlayerWidget::setUrl(const QString &url)
     m_engine->open(m_url, m_title, m_engine->placeOf(m_url));
 }
 
-void PlayerWidget::setPlaceLookup(PlaceLookup lookup)
-{
-    m_engine->setPlaceLookup(std::move(lookup));
-}
-
 void PlayerWidget::prepare()
 {
     if (!m_engine->hasStarted())

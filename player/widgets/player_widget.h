@@ -13,7 +13,6 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 namespace player {
 
@@ -35,11 +34,6 @@ public:
     // The text last given, exactly as given.
     QString url() const { return m_url; }
     void setUrl(const QString &url);
-
-    // Where a URL opens, in seconds (0: at its start); without one, every
-    // URL opens at its start.
-    using PlaceLookup = std::function<double(const QString &url)>;
-    void setPlaceLookup(PlaceLookup lookup);
 
     // What the user knows the next URL by (the window and the episode), for
     // the still picture of a sound-only file and the desktop's media

@@ -780,7 +780,7 @@ void TestDesktop::mediaKeysStepAndRaiseTheirWindow()
 void TestDesktop::aContinuedEpisodeIsWhereItContinues()
 {
     Host host;
-    host.player->setPlaceLookup([](const QString &) { return 40.0; });
+    host.engine()->setPlaceLookup([](const QString &) { return 40.0; });
     QVERIFY(host.show());
     attachOnceCreated(host.player);
     host.player->setUrl(m_server.url("lecture.mp4"));
