@@ -365,7 +365,7 @@ void Engine::take(const Report &report)
         m_tracker.fileStarted(report.entry);
         break;
     case Report::Kind::FileLoaded:
-        m_tracker.fileLoaded(m_clock.elapsed());
+        m_tracker.fileLoaded(m_clock.elapsed(), report.track.has_value());
         if (m_tracker.isLoaded())
             m_endWatch.start();
         break;

@@ -48,8 +48,11 @@ struct PlaybackState
     double duration = 0.0; // seconds; 0 while unknown
     int volume = 50;       // 0 to 100
     bool muted = false;
-    double speed = 1.0; // playback speed, pitch kept
-    bool hasVideo = false;
+    double speed = 1.0;    // playback speed, pitch kept
+    bool hasVideo = false; // a picture of the open file is decoded
+    // The open file plays a picture: known from the moment it is open,
+    // before its first picture is decoded.
+    bool videoChosen = false;
     // The open file can be sought in: false for an endless stream, and
     // while nothing is open.
     bool seekable = false;

@@ -28,6 +28,7 @@ void PlaybackTracker::opening(const QString &title, double startAt)
     m_state.resumedFrom = startAt;
     m_state.duration = 0.0;
     m_state.hasVideo = false;
+    m_state.videoChosen = false;
     m_state.refusedPicture = QSize();
     m_state.title = title;
     m_loading = true;
@@ -60,11 +61,12 @@ void PlaybackTracker::loadReplied(quint64 number, bool accepted, qint64 entry)
     m_currentEntry = entry;
 }
 
-void PlaybackTracker::fileLoaded(qint64 nowMs)
+void PlaybackTracker::fileLoaded(qint64 nowMs, bool videoChosen)
 {
     if (m_currentEntry >= 0) {
         m_loading = false;
         m_loaded = true;
+        m_state.videoChosen = videoChosen;
         m_atEndSinceMs.reset();
         m_stillSinceMs = nowMs;
     }
@@ -156,6 +158,11 @@ void PlaybackTracker::propertyChanged(Observed property, std::optional<double> v
         break;
     case Observed::VideoFormat:
         m_state.hasVideo = value.has_value();
+        break;
+    case Observed::VideoTrack:
+        // Reported some time after the file is open, which tells it first;
+        // a decoder that fails later takes the track away.
+        m_state.videoChosen = value.has_value();
         break;
     case Observed::Seeking:
         m_seeking = flag;

@@ -21,7 +21,8 @@ enum class Observed {
     BufferingPercent,
     Volume,
     Muted,
-    VideoFormat, // present while the file has a video track
+    VideoFormat, // present once the file's first picture is decoded
+    VideoTrack,  // present while the open file plays a video track, before its first picture
     Seeking,
     Speed,
     CoreIdle, // no file open or opening
@@ -105,7 +106,8 @@ public:
     // that (a stop or another choice in the same breath) never has a start,
     // nor an end.
     void fileStarted(qint64 entry) { m_startedEntry = qMax(m_startedEntry, entry); }
-    void fileLoaded(qint64 nowMs);
+    // The file is open, with a picture to show or as sound only.
+    void fileLoaded(qint64 nowMs, bool videoChosen = true);
     // The file of `entry` ended, reported at `nowMs`. Returns whether it
     // failed, so that the engine asks the location itself why.
     bool fileEnded(qint64 entry, EndReason reason, Fault fault, qint64 nowMs = 0);

@@ -192,6 +192,15 @@ void CoreClient::handle(const Report &report)
     case Report::Kind::LengthRead:
         startWithin(report.number, report.value);
         return;
+    case Report::Kind::FileStarted:
+        m_plannedTrack.reset();
+        break;
+    case Report::Kind::FileLoaded: {
+        Report loaded = report;
+        loaded.track = m_plannedTrack;
+        emit reported(loaded);
+        return;
+    }
     default:
         break;
     }
@@ -356,6 +365,8 @@ void CoreClient::planFromTracks(quint64 hook, const std::optional<VideoTrack> &f
         return;
     const VideoTrack track = found.value_or(VideoTrack{});
     const PicturePlan plan = planPicture(track);
+    if (found && plan.shown)
+        m_plannedTrack = track;
     // File-local: the next file starts again from the defaults.
     std::vector<std::pair<const char *, QByteArray>> settings;
     if (!plan.filters.isEmpty())

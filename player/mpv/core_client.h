@@ -85,6 +85,10 @@ private:
     double m_startAt = 0.0;
     // Where the file of the open hook starts, once checked against its length.
     double m_hookStart = 0.0;
+    // The video track the file opening now shows, as its hook planned it:
+    // the core reports its chosen track only some time after the file is
+    // open, and until then the file would pass for sound only.
+    std::optional<VideoTrack> m_plannedTrack;
 };
 
 } // namespace player

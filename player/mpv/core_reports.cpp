@@ -198,6 +198,8 @@ const std::vector<ObservedProperty> &observedProperties()
         {Observed::Volume, "volume", MPV_FORMAT_DOUBLE},
         {Observed::Muted, "mute", MPV_FORMAT_FLAG},
         {Observed::VideoFormat, "video-format", MPV_FORMAT_STRING},
+        // Known as the file opens; a decoder that fails takes it away.
+        {Observed::VideoTrack, "current-tracks/video/id", MPV_FORMAT_INT64},
         {Observed::Seeking, "seeking", MPV_FORMAT_FLAG},
         {Observed::Speed, "speed", MPV_FORMAT_DOUBLE},
         {Observed::CoreIdle, "idle-active", MPV_FORMAT_FLAG},

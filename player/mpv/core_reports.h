@@ -21,7 +21,8 @@ struct Report
         LoadReplied,    // load `number` was `accepted` as playlist `entry`
         StopReplied,    // a stop sent while load `number` was the latest is done
         FileStarted,    // the core began opening `entry`
-        FileLoaded,     // the current file is open
+        FileLoaded,     // the current file is open; its `track` is the video track it shows
+                        // (none for sound only), as the client planned it
         FileEnded,      // `entry` ended for `reason`; `fault` and mpv's `error` when it failed
         PictureRefused, // the file's picture, of `size`, is too large to decode
         PlaceRefused,   // the place asked to start at is beyond the file's end: it starts at its

@@ -216,8 +216,9 @@ void PlayerWidget::showState(const PlaybackState &state)
     m_actions->setState(state);
     m_controls->setState(state);
     // A picture is shown only while the current file has one: a new choice,
-    // a failure or a stop never leave the last file's picture behind.
-    const bool soundOnly = !state.hasVideo && isRunning(state.status);
+    // a failure or a stop never leave the last file's picture behind. A
+    // file whose first picture is still being decoded is not sound only.
+    const bool soundOnly = !state.hasVideo && !state.videoChosen && isRunning(state.status);
     if (m_surface) {
         m_surface->setBlank(!state.hasVideo);
         m_surface->setVisible(!soundOnly);

@@ -158,6 +158,7 @@ private slots:
     void leavingFullScreenRestoresTheWindow();
     void newChoiceAndFailureClearThePicture();
     void soundOnlyFileShowsACard();
+    void videoFileNeverShowsTheCard();
     void videoTakesRealClicks();
     void listStaysAboveTheVideo();
 
@@ -350,6 +351,41 @@ void TestPlayerView::soundOnlyFileShowsACard()
     QString fault;
     QTRY_VERIFY2((fault = compareWithSource(area, false, "player-after-sound-only.png")).isEmpty(),
                  qPrintable(fault));
+}
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    int shown = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        shown += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+void TestPlayerView::videoFileNeverShowsTheCard()
+{
+    // Between the file opening and its first picture decoded, the player
+    // knows the file has a picture: the "sound only" card never flashes up.
+    PlayerHost host;
+    QVERIFY(host.show());
+    auto *card = host.player->findChild<player::AudioCard *>("audioCard");
+    QVERIFY(card);
+    ShowCounter counter;
+    card->installEventFilter(&counter);
+    for (int choice = 1; choice <= 3; ++choice) {
+        QVERIFY(playOrientAndPause(host.player, m_server.url("orient.mp4")));
+        QVERIFY2(counter.shown == 0, qPrintable(QStringLiteral("the card was shown %1 times by "
+                                                               "choice %2")
+                                                    .arg(counter.shown)
+                                                    .arg(choice)));
+    }
+    // A sound-only file after them still shows it.
+    host.player->setUrl(m_server.url("clip.mp3"));
+    QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), kStartTimeout);
 }
 
 void TestPlayerView::videoTakesRealClicks()
