@@ -60,19 +60,24 @@ private:
 
 } // namespace
 
-PictureControl::PictureControl(std::function<QPixmap()> load, QWidget *parent)
-    : PictureControl(load(), parent)
+PictureControl::PictureControl(std::function<QPixmap()> load, QSize size, QWidget *parent)
+    : QWidget(parent), m_load(std::move(load))
 {
-    m_load = std::move(load);
+    setUp(size);
 }
 
 PictureControl::PictureControl(const QPixmap &pixmap, QWidget *parent)
     : QWidget(parent), m_pixmap(pixmap)
 {
+    setUp(m_pixmap.deviceIndependentSize().toSize());
+}
+
+void PictureControl::setUp(QSize size)
+{
     // Screen readers see picture controls as images, and those that open
     // something as links with a press action.
     toolkit::installAccessibleInterface<PictureControl, PictureAccessible>();
-    setFixedSize(m_pixmap.deviceIndependentSize().toSize());
+    setFixedSize(size);
     // The image covers the whole control: nothing beneath needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -19,9 +19,11 @@ class PictureControl : public QWidget
 
 public:
     PictureControl(const QPixmap &pixmap, QWidget *parent = nullptr);
-    // A picture read from `load`, which can give back its decoded pixels
-    // while its window is hidden and reads them again when next needed.
-    PictureControl(std::function<QPixmap()> load, QWidget *parent = nullptr);
+    // A picture of `size` read from `load` when it is first drawn, which
+    // can give back its decoded pixels while its window is hidden and reads
+    // them again when next needed. A picture that something lies on is
+    // never read.
+    PictureControl(std::function<QPixmap()> load, QSize size, QWidget *parent = nullptr);
 
     // The decoded picture, read again first if it was given back.
     const QPixmap &pixmap() const;
@@ -55,6 +57,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void setUp(QSize size);
+
     std::function<QPixmap()> m_load;
     mutable QPixmap m_pixmap;
     QString m_spokenName;

@@ -134,8 +134,9 @@ PictureControl *addPicture(QWidget *client, const layout::Control &control)
     if (!control.picture)
         qCWarning(lcWindows) << "picture control without an image:" << name;
     const layout::Picture *source = control.picture;
-    auto *picture =
-        new PictureControl([source] { return source ? sharedPixmap(*source) : QPixmap(); }, client);
+    const QSize size = source ? QSize(source->width, source->height) : QSize(0, 0);
+    auto *picture = new PictureControl(
+        [source] { return source ? sharedPixmap(*source) : QPixmap(); }, size, client);
     picture->setObjectName(name);
     // The stored width and height are the image's own; only the place is read.
     picture->move(toPixels(control.geometry.left), toPixels(control.geometry.top));

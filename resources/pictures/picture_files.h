@@ -1,8 +1,9 @@
 #pragma once
 
 // The embedded picture files: their resource paths, and loading them into
-// what a window shows. Windows load their pictures when they are created, so
-// that start-up decodes only the home window's.
+// what a window shows. Windows load their pictures when they are first
+// drawn, so that start-up decodes only the home window's, and a picture
+// that a player lies on is never decoded.
 
 #include "pictures.h"
 

@@ -338,6 +338,10 @@ void TestPictures::playerCoversTheEpisodePicture()
         QCOMPARE(topControlAt(episode, at), player);
     // The list stays on top of the player.
     QCOMPARE(topControlAt(episode, list->geometry().center()), list);
+    // Drawn whole, the window never draws the picture beneath its player,
+    // and so never decodes it.
+    episode->repaint();
+    QVERIFY(!picture->holdsPixmap());
 }
 
 void TestPictures::windowIcon_data()
