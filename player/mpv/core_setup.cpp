@@ -71,6 +71,14 @@ constexpr Option kOptions[] = {
     {"cache-secs", "120"},
     {"demuxer-max-bytes", "16MiB"},
     {"demuxer-max-back-bytes", "8MiB"},
+    // The software surface's frames are scaled on the windows' thread, in
+    // the render call. mpv cuts a frame into one slice per core and hands
+    // the others to a thread of its own, which the render call then waits
+    // for: a hand-over and a wait on another thread with every frame, each
+    // dearer where the threads sit on two cores of a virtual machine. The
+    // area of a window is scaled whole in less time than the hand-over
+    // costs.
+    {"zimg-threads", "1"},
 };
 
 constexpr const char *kPreloadedHookName = "on_preloaded";

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtMath>
+#include <map>
 #include <memory>
 
 using player::Status;
@@ -159,6 +161,7 @@ private slots:
     void newChoiceAndFailureClearThePicture();
     void soundOnlyFileShowsACard();
     void videoFileNeverShowsTheCard();
+    void drawingAFrameWakesNoOtherThread();
     void videoTakesRealClicks();
     void listStaysAboveTheVideo();
 
@@ -386,6 +389,50 @@ void TestPlayerView::videoFileNeverShowsTheCard()
     // A sound-only file after them still shows it.
     host.player->setUrl(m_server.url("clip.mp3"));
     QTRY_VERIFY_WITH_TIMEOUT(card->isVisible(), kStartTimeout);
+}
+
+// The times each of the core's worker threads has waited and been woken so
+// far, by thread.
+std::map<QString, qint64> workerWakeUps()
+{
+    std::map<QString, qint64> wakeUps;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "mpv/worker" ||
+            !status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                wakeUps[task] = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return wakeUps;
+}
+
+void TestPlayerView::drawingAFrameWakesNoOtherThread()
+{
+    // A frame is scaled and drawn on the windows' thread alone: no thread
+    // of the core is handed part of it with each frame, to be waited for.
+    PlayerHost host;
+    QVERIFY(host.show());
+    host.player->setUrl(m_server.url("orient.mp4"));
+    QTRY_VERIFY_WITH_TIMEOUT(host.position() > 0.5, kStartTimeout);
+    int frames = 0;
+    connect(host.player->surface(), &player::VideoSurface::framePresented, this,
+            [&frames] { ++frames; });
+    const std::map<QString, qint64> before = workerWakeUps();
+    QTRY_VERIFY_WITH_TIMEOUT(frames >= 40, kStartTimeout);
+    qint64 woken = 0;
+    for (const auto &[task, count] : workerWakeUps()) {
+        const auto earlier = before.find(task);
+        woken += count - (earlier == before.end() ? 0 : earlier->second);
+    }
+    QVERIFY2(woken < frames / 2,
+             qPrintable(QStringLiteral("the core's workers woke %1 times for %2 frames")
+                            .arg(woken)
+                            .arg(frames)));
 }
 
 void TestPlayerView::videoTakesRealClicks()
