@@ -247,6 +247,7 @@ void Engine::stop()
         return;
     }
     // A load the core drops unstarted ends with the reply to this stop.
+    m_tracker.stopRequested();
     if (isValid())
         m_client->stop(m_tracker.loadNumber());
 }

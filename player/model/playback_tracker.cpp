@@ -33,6 +33,7 @@ void PlaybackTracker::opening(const QString &title, double startAt)
     m_state.title = title;
     m_loading = true;
     m_loaded = false;
+    m_stopRequested = false;
     m_paused = false;
     m_state.paused = false;
     m_waitingForCache = false;
@@ -110,6 +111,12 @@ bool PlaybackTracker::fileEnded(qint64 entry, EndReason reason, Fault fault, qin
         return false;
     }
     case EndReason::Error:
+        // A failure the stop overtook is no news to the one who stopped it.
+        if (m_stopRequested) {
+            m_state.status = Status::Stopped;
+            m_state.position = 0.0;
+            return false;
+        }
         m_state.status = Status::Failed;
         m_state.fault = fault;
         return true;

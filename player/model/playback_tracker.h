@@ -143,6 +143,9 @@ public:
     // latest. Returns whether it ended that load: one the core dropped
     // before starting it, of which no other report will come.
     bool stopReplied(quint64 number);
+    // The user stopped the file opening or playing now: it ends stopped,
+    // even if it fails before the stop reaches the core.
+    void stopRequested() { m_stopRequested = true; }
     // The player cannot draw, so the location opening now never will.
     void cannotDraw();
 
@@ -161,6 +164,7 @@ private:
     PlaybackState m_state;
     PlaybackState m_signalled;
     bool m_loading = false;
+    bool m_stopRequested = false;
     bool m_loaded = false;
     bool m_paused = false;
     bool m_waitingForCache = false;

@@ -110,6 +110,13 @@ Step stopDone()
         t.stopReplied(t.loadNumber());
     };
 }
+// The user pressed Stop.
+Step stopAsked()
+{
+    return [](PlaybackTracker &t) {
+        t.stopRequested();
+    };
+}
 // The reply to a stop sent before the latest load.
 Step earlierStopDone()
 {
@@ -321,6 +328,15 @@ void TestPlaybackTracker::statusFollowsTheReports_data()
         {Status::Connecting});
     row("a stop of a loaded file leaves it to its end", playing() + Steps{stopDone()},
         {Status::Playing});
+    // Stop pressed as a choice opens: the location fails before the stop
+    // reaches the core. The user stopped it.
+    row("a failure that a stop overtook",
+        {open(), replied(1), started(1), stopAsked(), ended(1, EndReason::Error, Fault::Network)},
+        {Status::Stopped, Fault::None, 0.0});
+    row("a stop of the choice before hides no failure",
+        {open(), replied(1), stopAsked(), open("next.mp4"), replied(2), started(2),
+         ended(2, EndReason::Error, Fault::Network)},
+        {Status::Failed, Fault::Network});
     row("ended by the watch, then the core's end",
         playing() + Steps{at(60.5, 60.0), watch(1000), ended(1, EndReason::Other)},
         {Status::Finished, Fault::None, 60.0, 60.0});
