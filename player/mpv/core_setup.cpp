@@ -75,9 +75,9 @@ constexpr Option kOptions[] = {
     // the render call. mpv cuts a frame into one slice per core and hands
     // the others to a thread of its own, which the render call then waits
     // for: a hand-over and a wait on another thread with every frame, each
-    // dearer where the threads sit on two cores of a virtual machine. The
-    // area of a window is scaled whole in less time than the hand-over
-    // costs.
+    // dearer where the threads sit on two cores of a virtual machine.
+    // Scaled whole, a frame cost less CPU on two cores, in a window and
+    // full screen at 1280×1024 alike (the README's bench).
     {"zimg-threads", "1"},
 };
 
