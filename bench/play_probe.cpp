@@ -7,6 +7,7 @@
 // tafsir-play-probe URL START SECONDS [fullscreen]
 
 #include "app/application.h"
+#include "common/thread_counts.h"
 #include "player/engine.h"
 #include "player/surfaces/video_surface.h"
 #include "player/widgets/player_actions.h"
@@ -15,11 +16,8 @@
 #include "windows/episode/episode_window.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPaintEvent>
 #include <map>
-#include <unistd.h>
 
 using namespace bench;
 
@@ -59,28 +57,12 @@ struct ThreadUse
 std::map<QString, ThreadUse> threadUse()
 {
     std::map<QString, ThreadUse> use;
-    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
-    const QStringList tasks =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &task : tasks) {
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
-        if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (open < 0 || fields.size() < 13)
-            continue;
-        QString name = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+    for (const testing::ThreadCount &thread : testing::threadCounts()) {
+        QString name = thread.name;
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
         ThreadUse &entry = use[name];
-        entry.cpuMs += (fields[11].toDouble() + fields[12].toDouble()) * tick;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") ||
-                line.startsWith("nonvoluntary_ctxt_switches:"))
-                entry.switches += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
-        }
+        entry.cpuMs += thread.cpuMs;
+        entry.switches += double(thread.voluntary + thread.involuntary);
     }
     return use;
 }

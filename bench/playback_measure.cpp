@@ -1,5 +1,7 @@
 #include "playback_measure.h"
 
+#include "common/thread_counts.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -44,17 +46,8 @@ struct Reading
 double processSwitches(qint64 pid)
 {
     double switches = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks + '/' + task + QStringLiteral("/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:") ||
-                line.startsWith("nonvoluntary_ctxt_switches:"))
-                switches += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
-        }
-    }
+    for (const testing::ThreadCount &thread : testing::threadCounts(QString::number(pid)))
+        switches += double(thread.voluntary + thread.involuntary);
     return switches;
 }
 

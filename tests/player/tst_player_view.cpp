@@ -9,6 +9,7 @@
 #include "common/player_host.h"
 #include "common/real_input.h"
 #include "common/screen_pictures.h"
+#include "common/thread_counts.h"
 #include "common/x11_windows.h"
 #include "media_server.h"
 #include "player/engine.h"
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
@@ -393,20 +393,12 @@ void TestPlayerView::videoFileNeverShowsTheCard()
 
 // The times each of the core's worker threads has waited and been woken so
 // far, by thread.
-std::map<QString, qint64> workerWakeUps()
+std::map<qint64, qint64> workerWakeUps()
 {
-    std::map<QString, qint64> wakeUps;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "mpv/worker" ||
-            !status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                wakeUps[task] = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
-        }
+    std::map<qint64, qint64> wakeUps;
+    for (const testing::ThreadCount &thread : testing::threadCounts()) {
+        if (thread.name == QStringLiteral("mpv/worker"))
+            wakeUps[thread.id] = thread.voluntary;
     }
     return wakeUps;
 }
@@ -422,7 +414,7 @@ void TestPlayerView::drawingAFrameWakesNoOtherThread()
     int frames = 0;
     connect(host.player->surface(), &player::VideoSurface::framePresented, this,
             [&frames] { ++frames; });
-    const std::map<QString, qint64> before = workerWakeUps();
+    const std::map<qint64, qint64> before = workerWakeUps();
     QTRY_VERIFY_WITH_TIMEOUT(frames >= 40, kStartTimeout);
     qint64 woken = 0;
     for (const auto &[task, count] : workerWakeUps()) {
