@@ -41,8 +41,10 @@ void PlaybackTracker::opening(const QString &title, double startAt)
     m_seeking = false;
     m_currentEntry = -1;
     m_audioPosition.reset();
+    m_soundHeard.reset();
     m_watchedAudioPosition.reset();
     m_cachedUntil.reset();
+    m_readFurthest.reset();
     m_demuxerAtEnd = false;
     m_streamPosition = -1;
     m_streamEnd = -1;
@@ -83,19 +85,7 @@ bool PlaybackTracker::fileEnded(qint64 entry, EndReason reason, Fault fault, qin
     m_currentEntry = -1;
     switch (reason) {
     case EndReason::EndOfFile: {
-        // A seek past the end ends the file before the position gets there,
-        // and the picture's position stays at the last picture while the
-        // sound plays on to the end.
-        double reached = qMax(qMax(m_state.position, m_seekTarget), m_audioPosition.value_or(0.0));
-        // The sound is reported a few times a second, and less often by a
-        // slow sound output: it played on since its last report, to where
-        // the file ended.
-        if (m_audioPosition && m_state.status == Status::Playing && nowMs > m_audioPositionAtMs) {
-            const double played = double(nowMs - m_audioPositionAtMs) / 1000.0 * m_state.speed;
-            const double soundEnd = *m_audioPosition + played;
-            reached =
-                qMax(reached, m_state.duration > 0.0 ? qMin(soundEnd, m_state.duration) : soundEnd);
-        }
+        const double reached = mediaReached(nowMs);
         bool short_ = m_state.duration > 0.0 && reached < m_state.duration - kEarlyEndMargin;
         if (short_ && wholeFileArrived()) {
             // The whole file came and its media ended here: the length its
@@ -186,7 +176,10 @@ void PlaybackTracker::propertyChanged(Observed property, std::optional<double> v
         break;
     case Observed::AudioPosition:
         m_audioPosition = value;
-        m_audioPositionAtMs = nowMs;
+        if (value) {
+            m_soundHeard = value;
+            m_soundHeardAtMs = nowMs;
+        }
         break;
     case Observed::StreamPosition:
         // Kept through the end of the file, which takes the value with it.
@@ -199,6 +192,8 @@ void PlaybackTracker::propertyChanged(Observed property, std::optional<double> v
         break;
     case Observed::CachedUntil:
         m_cachedUntil = value;
+        if (value)
+            m_readFurthest = qMax(m_readFurthest.value_or(0.0), *value);
         break;
     case Observed::DemuxerAtEnd:
         m_demuxerAtEnd = flag;
@@ -271,6 +266,32 @@ bool PlaybackTracker::watchTheEnd(qint64 nowMs)
         m_state.duration = m_state.position;
     m_state.position = m_state.duration;
     return false;
+}
+
+double PlaybackTracker::mediaReached(qint64 nowMs) const
+{
+    // A seek past the end ends the file before the position gets there,
+    // and the picture's position stays at the last picture while the sound
+    // plays on to the end.
+    double reached = qMax(qMax(m_state.position, m_seekTarget), m_soundHeard.value_or(0.0));
+    // The file's last moment of media is the furthest its read-ahead got:
+    // the core ends the file as the last of it goes to the sound output,
+    // which still plays what it holds.
+    if (m_readFurthest)
+        reached = qMax(reached, *m_readFurthest);
+    if (m_readFurthest && m_demuxerAtEnd)
+        return reached;
+    // Without that, the sound tells: it is reported a few times a second,
+    // less often by a slow sound output, and not at all while the output
+    // plays out the last of a file. It played on since its last report, to
+    // where the file ended.
+    if (m_soundHeard && m_state.status == Status::Playing && nowMs > m_soundHeardAtMs) {
+        const double played = double(nowMs - m_soundHeardAtMs) / 1000.0 * m_state.speed;
+        const double soundEnd = *m_soundHeard + played;
+        reached =
+            qMax(reached, m_state.duration > 0.0 ? qMin(soundEnd, m_state.duration) : soundEnd);
+    }
+    return reached;
 }
 
 bool PlaybackTracker::mediaGoesOn() const

@@ -118,7 +118,13 @@ public:
     // status once the core reports it. While connecting, the pause holds
     // through the core's reports of its state before the load.
     void pauseRequested(bool paused);
-    void seekRequested(double target) { m_seekTarget = qMax(0.0, target); }
+    // What was read ahead before a seek tells nothing of where the file
+    // reaches after it.
+    void seekRequested(double target)
+    {
+        m_seekTarget = qMax(0.0, target);
+        m_readFurthest.reset();
+    }
     void volumeSet(int volume) { m_state.volume = volume; }
     void mutedSet(bool muted) { m_state.muted = muted; }
     void speedSet(double speed) { m_state.speed = speed; }
@@ -159,6 +165,9 @@ private:
     // Whether the core holds media beyond the position, judged by what it
     // still has to play rather than by the picture's position alone.
     bool mediaGoesOn() const;
+    // Where the media of a file that came to its end, reported at `nowMs`,
+    // ended.
+    double mediaReached(qint64 nowMs) const;
     bool wholeFileArrived() const;
 
     PlaybackState m_state;
@@ -185,8 +194,13 @@ private:
     std::optional<double> m_watchedAudioPosition;
     // What the core last said of the sound, the stream and the read-ahead.
     std::optional<double> m_audioPosition;
-    qint64 m_audioPositionAtMs = 0; // when it was reported
+    // The sound's last known position and when it was reported: kept when
+    // the core has none to tell, as it has while the sound output plays out
+    // the last of a file.
+    std::optional<double> m_soundHeard;
+    qint64 m_soundHeardAtMs = 0;
     std::optional<double> m_cachedUntil;
+    std::optional<double> m_readFurthest; // the read-ahead's furthest end in this file
     bool m_demuxerAtEnd = false;
     // A sound server has answered this player: a fall back to the null
     // output afterwards means the server went away.

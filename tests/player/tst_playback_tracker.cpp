@@ -290,6 +290,31 @@ void TestPlaybackTracker::statusFollowsTheReports_data()
                           at(11.47, 15.0), set(Observed::AudioPosition, 11.44, 1000),
                           ended(1, EndReason::EndOfFile, Fault::None, 1550)},
         {Status::Finished, Fault::None, 11.99, 11.99});
+    // Once the media has run out, the core closes its outputs and plays
+    // what the sound output still holds; asked for the sound then, it has
+    // none to tell. The sound still played on from its last report.
+    row("sound not told of while its last part plays",
+        playing() + Steps{set(Observed::StreamEnd, 1000000), set(Observed::StreamPosition, 999000),
+                          at(11.47, 15.0), set(Observed::AudioPosition, 11.44, 1000),
+                          set(Observed::AudioPosition, std::nullopt, 1250),
+                          ended(1, EndReason::EndOfFile, Fault::None, 1550)},
+        {Status::Finished, Fault::None, 11.99, 11.99});
+    // The read-ahead got to the last of the file's sound long before: the
+    // media ended there, however late the end is told and whatever the
+    // sound output still held then.
+    row("a file ends where its read-ahead got to",
+        playing() + Steps{set(Observed::StreamEnd, 1000000), set(Observed::StreamPosition, 999000),
+                          set(Observed::CachedUntil, 11.98), set(Observed::DemuxerAtEnd, 1),
+                          at(11.47, 15.0), set(Observed::AudioPosition, 11.44, 1000),
+                          set(Observed::CachedUntil, std::nullopt),
+                          ended(1, EndReason::EndOfFile, Fault::None, 1100)},
+        {Status::Finished, Fault::None, 11.98, 11.98});
+    // Read ahead to 59 s, then back to 10 s, and the bytes stopped at 30 s.
+    row("a read-ahead before a seek back is no witness",
+        playing() + Steps{set(Observed::StreamEnd, 1000000), set(Observed::StreamPosition, 500000),
+                          at(58.0, 60.0), set(Observed::CachedUntil, 59.0), seekTo(10.0),
+                          at(30.0, 60.0), ended(1, EndReason::EndOfFile)},
+        {Status::EndedEarly, Fault::None, 30.0, 60.0});
     row("sound played on past the last picture",
         playing() + Steps{at(10.0, 12.0), set(Observed::AudioPosition, 11.9),
                           ended(1, EndReason::EndOfFile)},

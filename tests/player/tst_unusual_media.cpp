@@ -141,7 +141,8 @@ void TestUnusualMedia::picturesSecondsApartPlayToTheEnd_data()
 }
 
 // A picture that stands for seconds is no sign that the media has ended:
-// the file plays to its end, which is where the time shown ends.
+// the file plays to its end, which is where the time shown ends, however
+// much sound the output still held when the core ended the file.
 void TestUnusualMedia::picturesSecondsApartPlayToTheEnd()
 {
     QFETCH(QString, file);
@@ -154,7 +155,7 @@ void TestUnusualMedia::picturesSecondsApartPlayToTheEnd()
                              int(lastMoment * 1000) + kStartTimeout);
     QCOMPARE(host.status(), Status::Finished);
     const double length = host.engine()->duration();
-    QVERIFY2(length >= lastMoment - 0.5, qPrintable(QString::number(length)));
+    QVERIFY2(qAbs(length - lastMoment) < 0.25, qPrintable(QString::number(length)));
     QCOMPARE(host.engine()->position(), length);
 }
 
