@@ -40,6 +40,8 @@ struct Reading
     double position = 0;
     Memory memory;
     double switches = 0;
+    IoBytes io;
+    double serverSwitches = 0;
 };
 
 // Context switches of every thread of a process so far.
@@ -51,10 +53,32 @@ double processSwitches(qint64 pid)
     return switches;
 }
 
+// Bytes a process has passed to and taken from its files and sockets so
+// far (its connection to the X server among them).
+IoBytes processIo(qint64 pid)
+{
+    IoBytes io;
+    QFile file(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return io;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            io.written = line.mid(6).trimmed().toDouble();
+        else if (line.startsWith("rchar:"))
+            io.read = line.mid(6).trimmed().toDouble();
+    }
+    return io;
+}
+
 Reading readNow(qint64 client, qint64 server, double position)
 {
-    return {processCpuSeconds(client), server ? processCpuSeconds(server) : 0, position,
-            processMemory(client), processSwitches(client)};
+    return {processCpuSeconds(client),
+            server ? processCpuSeconds(server) : 0,
+            position,
+            processMemory(client),
+            processSwitches(client),
+            processIo(client),
+            server ? processSwitches(server) : 0};
 }
 
 PlaybackMeasure between(const Reading &from, const Reading &to, QSize area)
@@ -67,6 +91,8 @@ PlaybackMeasure between(const Reading &from, const Reading &to, QSize area)
     measure.residentKiB = to.memory.residentKiB;
     measure.proportionalKiB = to.memory.proportionalKiB;
     measure.switches = to.switches - from.switches;
+    measure.io = {to.io.written - from.io.written, to.io.read - from.io.read};
+    measure.serverSwitches = to.serverSwitches - from.serverSwitches;
     measure.ok = from.client >= 0 && to.client >= 0 && measure.seconds > 0;
     return measure;
 }

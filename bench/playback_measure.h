@@ -14,6 +14,12 @@
 
 namespace bench {
 
+struct IoBytes
+{
+    double written = 0;
+    double read = 0;
+};
+
 struct PlaybackMeasure
 {
     double clientMs = 0; // CPU milliseconds of the player's process
@@ -29,6 +35,8 @@ struct PlaybackMeasure
     // Context switches of the application's threads over the stretch, by name.
     std::map<QString, double> wakeups;
     double switches = 0;        // context switches of all the player's threads
+    double serverSwitches = 0;  // of the X server's
+    IoBytes io;                 // bytes the player wrote and read (files, sockets)
     double residentKiB = 0;     // resident set size at the stretch's end
     double proportionalKiB = 0; // the same with shared pages divided among their users
     bool ok = false;

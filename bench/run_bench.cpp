@@ -153,9 +153,10 @@ struct Playback
 // playback after its start, sound decoded to the same sound server, the X
 // server's CPU counted on both sides. Rounds interleave the two; each
 // round's ratio is printed, then the medians.
-void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpvOptions,
-            const char *reference, const MediaServer &server,
-            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+// Returns the video area the rounds played in.
+QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpvOptions,
+             const char *reference, const MediaServer &server,
+             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     constexpr int rounds = 5;
     constexpr double seconds = 12;
@@ -183,14 +184,52 @@ void cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpv
                     reference, m.totalPerSecond(), m.serverMs / m.seconds, m.seconds,
                     ratios.back());
         printPainted(a);
-        std::printf("    context switches per second: application %.0f, %s %.0f\n",
-                    a.switches / a.seconds, reference, m.switches / m.seconds);
+        std::printf("    context switches per second: application %.0f, %s %.0f; X server "
+                    "%.0f, %.0f\n",
+                    a.switches / a.seconds, reference, m.switches / m.seconds,
+                    a.serverSwitches / a.seconds, m.serverSwitches / m.seconds);
+        std::printf("    kB written, read per second: application %.0f, %.0f; %s %.0f, %.0f\n",
+                    a.io.written / a.seconds / 1000, a.io.read / a.seconds / 1000, reference,
+                    m.io.written / m.seconds / 1000, m.io.read / m.seconds / 1000);
         std::fflush(stdout);
     }
     const QByteArray name = QByteArray(playback.name) + " " + QByteArray::number(area.width()) +
                             "x" + QByteArray::number(area.height()) + " (" + reference + ")";
     row(name.constData(), median(app), median(ref), "ms", "<= 1.0x");
     std::printf("  median of the rounds' ratios %.2fx\n", median(ratios));
+    return area;
+}
+
+// The machine's own spread: mpv against itself, the same clip in the same
+// area, in pairs of rounds as the rows above take them. A pair's ratio away
+// from 1 is what chance alone gives a round of those rows.
+void cpuSpreadRow(const QString &mpv, const QStringList &mpvOptions, const QString &url, QSize area)
+{
+    constexpr int rounds = 5;
+    constexpr double seconds = 12;
+    std::vector<double> first, second, ratios;
+    double widest = 1.0;
+    for (int round = 1; round <= rounds; ++round) {
+        const bench::PlaybackMeasure a =
+            bench::measureMpv(mpv, mpvOptions, url, seconds, area, false);
+        const bench::PlaybackMeasure b =
+            bench::measureMpv(mpv, mpvOptions, url, seconds, area, false);
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "round %d of mpv against itself failed\n", round);
+            continue;
+        }
+        first.push_back(a.totalPerSecond());
+        second.push_back(b.totalPerSecond());
+        ratios.push_back(a.totalPerSecond() / b.totalPerSecond());
+        widest = qMax(widest, qMax(ratios.back(), 1.0 / ratios.back()));
+        std::printf("  round %d: mpv %.1f ms (X %.1f), mpv again %.1f ms (X %.1f): %.2fx\n", round,
+                    a.totalPerSecond(), a.serverMs / a.seconds, b.totalPerSecond(),
+                    b.serverMs / b.seconds, ratios.back());
+        std::fflush(stdout);
+    }
+    row("the same by mpv, against itself", median(first), median(second), "ms", "");
+    std::printf("  median of the rounds' ratios %.2fx; the widest pair %.2f to 1\n", median(ratios),
+                widest);
 }
 
 // What the application and mpv play against alike: the clips over http, and
@@ -294,7 +333,7 @@ void startupRow()
 }
 
 // Every CPU row, or the first alone (640x360 in the window against mpv's
-// own software output).
+// own software output); the first is followed by mpv against itself.
 void cpuRows(const QString &mpv, bool firstAlone)
 {
     if (mpv.isEmpty()) {
@@ -313,7 +352,9 @@ void cpuRows(const QString &mpv, bool firstAlone)
         {"clip1280.mp4", "1280x720 full screen", true},
     };
     for (const Playback &playback : playbacks) {
-        cpuRow(playback, mpv, x11, "mpv --vo=x11", server);
+        const QSize area = cpuRow(playback, mpv, x11, "mpv --vo=x11", server);
+        if (&playback == &playbacks[0])
+            cpuSpreadRow(mpv, x11, server.url(QString::fromLatin1(playback.clip)), area);
         if (firstAlone)
             return;
     }
@@ -341,7 +382,8 @@ int main(int argc, char *argv[])
         QFileInfo(QCoreApplication::applicationDirPath() + "/tafsir-probe-mpv").absoluteFilePath();
     const int runs = 5;
     // One part alone when named: startup, switching, player-memory, memory,
-    // first-frame, cpu (or its first row alone, cpu-window), stall or quit.
+    // first-frame, cpu (or its first row and the machine's spread alone,
+    // cpu-window), stall or quit.
     const QString only = app.arguments().value(1);
     const auto part = [&only](const char *name) {
         return only.isEmpty() || only == name;
