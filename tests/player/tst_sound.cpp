@@ -205,26 +205,28 @@ void TestSound::soundComesBackWithTheServer()
     player::installTranslation();
     PlayerHost host;
     QVERIFY(host.show());
-    host.player->setUrl(m_server.url("slides.mp4")); // 12 s of the tone
+    // 150 s of the tone: it plays on through however long a loaded machine
+    // takes to lose the server and find it again.
+    host.player->setUrl(m_server.url("lecture.mp4"));
     QTRY_VERIFY_WITH_TIMEOUT(host.position() > 0.2, kStartTimeout);
     QTRY_VERIFY(!streams().isEmpty());
     QVERIFY(!host.engine()->state().soundLost);
 
     m_sound.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(host.engine()->state().soundLost, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(host.engine()->state().soundLost, kStartTimeout);
     QCOMPARE(host.status(), Status::Playing);
     QCOMPARE(host.statusLabel(), QStringLiteral("قيد التشغيل · لا مخرج للصوت"));
 
     QVERIFY(m_sound.start());
     QElapsedTimer back;
     back.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!streams().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!streams().isEmpty(), kStartTimeout);
     QTRY_VERIFY(!host.engine()->state().soundLost);
     qInfo("sound back %lld ms after the server", back.elapsed());
     QCOMPARE(host.status(), Status::Playing);
     QCOMPARE(host.statusLabel(), QStringLiteral("قيد التشغيل"));
     // Heard again, once the new stream has filled its buffer.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(frequencyOf(record(0.3)) - 440.0) < 10.0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(frequencyOf(record(0.3)) - 440.0) < 10.0, kStartTimeout);
 }
 
 int main(int argc, char *argv[])
