@@ -171,9 +171,9 @@ void Engine::setRenderReady()
     m_renderReady = true;
     m_renderLost = false;
     // The core turned the picture off when the surface went away; a file
-    // still open shows it again, unless it is refused for its size.
+    // still open shows it again, unless it is refused.
     if (regained && isValid() && (m_tracker.isLoaded() || m_tracker.isLoading()) &&
-        !state().refusedPicture.isValid())
+        state().pictureRefusal == PictureRefusal::None)
         m_client->setText("vid", "auto");
     if (!m_pending.isNull()) {
         sendOpen(m_pending);
@@ -379,7 +379,7 @@ void Engine::take(const Report &report)
         break;
     case Report::Kind::PictureRefused:
         qCInfo(lcPlayer) << "not decoding the picture of" << m_opened << report.size;
-        m_tracker.pictureRefused(report.size);
+        m_tracker.pictureRefused(report.size, report.refusal);
         break;
     case Report::Kind::ReportsLost:
         break; // the client reads the state again

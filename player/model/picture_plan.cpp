@@ -48,10 +48,16 @@ QByteArray paddingFilter(QSize upright)
 PicturePlan planPicture(const VideoTrack &track)
 {
     PicturePlan plan;
+    // The core stops the whole file when no decoder reads its picture,
+    // before its sound starts: left out, the file plays as sound.
+    if (!track.readable) {
+        plan.refused = PictureRefusal::Unreadable;
+        return plan;
+    }
     if (track.size.isEmpty())
         return plan;
     if (qint64(track.size.width()) * track.size.height() > kLargestPicture) {
-        plan.shown = false;
+        plan.refused = PictureRefusal::TooLarge;
         return plan;
     }
     if (qint64(track.size.width()) * track.size.height() <= kLargestOnOneThread)

@@ -3,8 +3,8 @@
 // How the picture of a file is shown, decided from its video track before
 // decoding starts: turned upright as its rotation tag says, padded when its
 // shape is too thin to be placed, or not decoded at all when its frames are
-// far larger than any screen shows; and on how many threads it is
-// decoded. Pure: the engine reads the track and
+// far larger than any screen shows or in a format nothing here reads; and on
+// how many threads it is decoded. Pure: the engine reads the track and
 // carries out the plan.
 
 #include <QByteArray>
@@ -16,18 +16,30 @@ struct VideoTrack
 {
     QSize size;       // as stored, before rotation
     int rotation = 0; // degrees clockwise that the picture is turned to be upright
+    // False when the file does not say in what format its picture is, or in
+    // one nothing here knows: no decoder can read it.
+    bool readable = true;
 
     bool operator==(const VideoTrack &) const = default;
 };
 
+// Why a file's picture is not decoded.
+enum class PictureRefusal {
+    None,
+    TooLarge,
+    Unreadable,
+};
+
 struct PicturePlan
 {
-    // False when the picture is not decoded: the file plays as sound only.
-    bool shown = true;
+    // When the picture is refused, the file plays as sound only.
+    PictureRefusal refused = PictureRefusal::None;
     // The filter chain for the core's "vf" option; empty for none.
     QByteArray filters;
     // Threads for the video decoder; 0 leaves the choice to the decoder.
     int decoderThreads = 0;
+
+    bool shown() const { return refused == PictureRefusal::None; }
 };
 
 // Frames with more pixels than 3840×2160 are not decoded: no screen the

@@ -3,6 +3,8 @@
 // What a player is doing, as the engine reports it to the control bar and
 // to the desktop.
 
+#include "picture_plan.h"
+
 #include <QMetaType>
 #include <QSize>
 #include <QString>
@@ -59,8 +61,9 @@ struct PlaybackState
     // The user paused: shown as Paused once the file is open; while it is
     // connecting, the pause holds and the file opens paused.
     bool paused = false;
-    // The size of a picture too large to decode, which plays as sound only;
-    // empty for any other file.
+    // Why the file's picture is not decoded, and its size: such a file plays
+    // as sound only. None and an invalid size for any other file.
+    PictureRefusal pictureRefusal = PictureRefusal::None;
     QSize refusedPicture;
     // The sound server went away while this player played: its sound goes
     // nowhere until the server is back.

@@ -30,6 +30,7 @@ void PlaybackTracker::opening(const QString &title, double startAt)
     m_state.hasVideo = false;
     m_state.videoChosen = false;
     m_state.refusedPicture = QSize();
+    m_state.pictureRefusal = PictureRefusal::None;
     m_state.title = title;
     m_loading = true;
     m_loaded = false;

@@ -130,8 +130,12 @@ public:
     void speedSet(double speed) { m_state.speed = speed; }
     // What the location itself answered about why it failed.
     void faultNamed(Fault fault);
-    // The file's picture is too large to decode: it plays as sound only.
-    void pictureRefused(QSize size) { m_state.refusedPicture = size; }
+    // The file's picture, of `size`, is not decoded: it plays as sound only.
+    void pictureRefused(QSize size, PictureRefusal why)
+    {
+        m_state.refusedPicture = size;
+        m_state.pictureRefusal = why;
+    }
 
     // A second more of connecting. Returns false when the location has had
     // its time: the load is abandoned and the state says it was too slow.

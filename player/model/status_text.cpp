@@ -111,8 +111,10 @@ QString statusText(const PlaybackState &state)
     }
     // So is a picture left out: the user hears a video and sees none. (The
     // line has room for no more than this in an episode window.)
-    if (!state.refusedPicture.isEmpty())
+    if (state.pictureRefusal == PictureRefusal::TooLarge)
         text = tr("%1 · sound only, the picture is too large").arg(text);
+    else if (state.pictureRefusal == PictureRefusal::Unreadable)
+        text = tr("%1 · sound only, the picture's format is not supported").arg(text);
     return text;
 }
 

@@ -365,7 +365,7 @@ void CoreClient::planFromTracks(quint64 hook, const std::optional<VideoTrack> &f
         return;
     const VideoTrack track = found.value_or(VideoTrack{});
     const PicturePlan plan = planPicture(track);
-    if (found && plan.shown)
+    if (found && plan.shown())
         m_plannedTrack = track;
     // File-local: the next file starts again from the defaults.
     std::vector<std::pair<const char *, QByteArray>> settings;
@@ -378,11 +378,12 @@ void CoreClient::planFromTracks(quint64 hook, const std::optional<VideoTrack> &f
     if (plan.decoderThreads > 0)
         settings.emplace_back("file-local-options/vd-lavc-threads",
                               QByteArray::number(plan.decoderThreads));
-    if (!plan.shown) {
+    if (!plan.shown()) {
         settings.emplace_back("file-local-options/vid", QByteArrayLiteral("no"));
         Report refused;
         refused.kind = Report::Kind::PictureRefused;
         refused.size = track.size;
+        refused.refusal = plan.refused;
         emit reported(refused);
     }
     m_hookSettings = int(settings.size());

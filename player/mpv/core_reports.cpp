@@ -163,6 +163,7 @@ std::optional<VideoTrack> videoTrackOf(const mpv_node &entry)
     int width = 0;
     int height = 0;
     int rotation = 0;
+    bool readable = true;
     const mpv_node_list *fields = entry.u.list;
     for (int i = 0; i < fields->num; ++i) {
         const std::string_view key = fields->keys[i];
@@ -171,6 +172,9 @@ std::optional<VideoTrack> videoTrackOf(const mpv_node &entry)
             video = std::string_view(value.u.string) == "video";
         else if (key == "albumart" && value.format == MPV_FORMAT_FLAG)
             cover = value.u.flag != 0;
+        // The demuxer names no format it does not know.
+        else if (key == "codec" && value.format == MPV_FORMAT_STRING)
+            readable = *value.u.string != '\0';
         else if (value.format != MPV_FORMAT_INT64)
             continue;
         else if (key == "demux-w")
@@ -182,7 +186,7 @@ std::optional<VideoTrack> videoTrackOf(const mpv_node &entry)
     }
     if (!video || cover)
         return std::nullopt;
-    return VideoTrack{QSize(width, height), rotation};
+    return VideoTrack{QSize(width, height), rotation, readable};
 }
 
 } // namespace

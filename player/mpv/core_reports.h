@@ -24,7 +24,7 @@ struct Report
         FileLoaded,     // the current file is open; its `track` is the video track it shows
                         // (none for sound only), as the client planned it
         FileEnded,      // `entry` ended for `reason`; `fault` and mpv's `error` when it failed
-        PictureRefused, // the file's picture, of `size`, is too large to decode
+        PictureRefused, // the file's picture, of `size`, is not decoded, as `refusal` says
         PlaceRefused,   // the place asked to start at is beyond the file's end: it starts at its
                         // start
         ReportsLost,    // the core's queue overflowed: reports were dropped
@@ -45,6 +45,7 @@ struct Report
     Fault fault = Fault::None;
     int error = 0;
     QSize size;
+    PictureRefusal refusal = PictureRefusal::None;
     std::optional<VideoTrack> track;
 
     bool operator==(const Report &) const = default;

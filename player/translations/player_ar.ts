@@ -107,6 +107,10 @@
         <source>%1 · sound only, the picture is too large</source>
         <translation>%1 · الصوت وحده، فالصورة أكبر من أن تُعرض</translation>
     </message>
+    <message>
+        <source>%1 · sound only, the picture&apos;s format is not supported</source>
+        <translation>%1 · الصوت وحده، فصيغة الصورة غير مدعومة</translation>
+    </message>
 </context>
 <context>
     <name>player::PlayerActions</name>

@@ -140,24 +140,29 @@ Maker ended(qint64 entry, mpv_end_file_reason reason, int error)
     };
 }
 
-// The reply to the track list a hook asked for, its one track of `type`.
-Maker tracksReplied(quint64 hook, const char *type, int width, int height, int error)
+// The reply to the track list a hook asked for, its one track of `type`
+// in the format `codec` names (empty when the demuxer knows none).
+Maker tracksReplied(quint64 hook, const char *type, int width, int height, int error,
+                    const char *codec = "h264")
 {
     return [=](Made &m) {
         m.event.event_id = MPV_EVENT_GET_PROPERTY_REPLY;
         m.event.reply_userdata = ReplyId{ReplyKind::Tracks, hook}.pack();
         m.event.error = error;
-        m.keys = {const_cast<char *>("type"), const_cast<char *>("demux-w"),
-                  const_cast<char *>("demux-h"), const_cast<char *>("demux-rotation")};
-        m.values.resize(4);
+        m.keys = {const_cast<char *>("type"), const_cast<char *>("codec"),
+                  const_cast<char *>("demux-w"), const_cast<char *>("demux-h"),
+                  const_cast<char *>("demux-rotation")};
+        m.values.resize(5);
         m.values[0].format = MPV_FORMAT_STRING;
         m.values[0].u.string = const_cast<char *>(type);
-        for (int i = 1; i < 4; ++i)
+        m.values[1].format = MPV_FORMAT_STRING;
+        m.values[1].u.string = const_cast<char *>(codec);
+        for (int i = 2; i < 5; ++i)
             m.values[i].format = MPV_FORMAT_INT64;
-        m.values[1].u.int64 = width;
-        m.values[2].u.int64 = height;
-        m.values[3].u.int64 = 90;
-        m.list.num = 4;
+        m.values[2].u.int64 = width;
+        m.values[3].u.int64 = height;
+        m.values[4].u.int64 = 90;
+        m.list.num = 5;
         m.list.keys = m.keys.data();
         m.list.values = m.values.data();
         // One entry: the array holds the map.
@@ -310,6 +315,9 @@ void TestCoreReports::eventsBecomeReports_data()
         {settingReplied(setting, MPV_ERROR_PROPERTY_FORMAT)});
     row("a hook's video track", tracksReplied(41, "video", 640, 360, 0),
         {tracksOf(41, player::VideoTrack{QSize(640, 360), 90})});
+    row("a hook's video track in a format the demuxer does not know",
+        tracksReplied(41, "video", 640, 360, 0, ""),
+        {tracksOf(41, player::VideoTrack{QSize(640, 360), 90, false})});
     const auto lengthReplied = [](int error) {
         return [=](Made &m) {
             m.event.event_id = MPV_EVENT_GET_PROPERTY_REPLY;

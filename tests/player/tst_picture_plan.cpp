@@ -1,12 +1,13 @@
 // How a file's picture is shown, decided from its video track alone: turned
-// upright, padded when too thin to place, left out when too large, decoded
-// on one thread when small.
+// upright, padded when too thin to place, left out when too large or in a
+// format nothing reads, decoded on one thread when small.
 
 #include "player/model/picture_plan.h"
 
 #include <QTest>
 
 using player::PicturePlan;
+using player::PictureRefusal;
 using player::VideoTrack;
 
 class TestPicturePlan : public QObject
@@ -18,6 +19,8 @@ private slots:
     void planFollowsTheTrack();
     void smallPicturesDecodeOnOneThread_data();
     void smallPicturesDecodeOnOneThread();
+    void refusalSaysWhy_data();
+    void refusalSaysWhy();
 };
 
 void TestPicturePlan::planFollowsTheTrack_data()
@@ -58,7 +61,7 @@ void TestPicturePlan::planFollowsTheTrack()
     QFETCH(bool, shown);
     QFETCH(QByteArray, filters);
     const PicturePlan plan = player::planPicture(VideoTrack{size, rotation});
-    QCOMPARE(plan.shown, shown);
+    QCOMPARE(plan.shown(), shown);
     QCOMPARE(plan.filters, filters);
 }
 
@@ -84,6 +87,33 @@ void TestPicturePlan::smallPicturesDecodeOnOneThread()
     QFETCH(int, rotation);
     QFETCH(int, threads);
     QCOMPARE(player::planPicture(VideoTrack{size, rotation}).decoderThreads, threads);
+}
+
+void TestPicturePlan::refusalSaysWhy_data()
+{
+    QTest::addColumn<VideoTrack>("track");
+    QTest::addColumn<PictureRefusal>("refused");
+    QTest::newRow("read and shown") << VideoTrack{{640, 360}, 0} << PictureRefusal::None;
+    QTest::newRow("too large") << VideoTrack{{7680, 4320}, 0} << PictureRefusal::TooLarge;
+    QTest::newRow("a format nothing reads")
+        << VideoTrack{{640, 360}, 90, false} << PictureRefusal::Unreadable;
+    // Neither its size nor its format known: nothing can decode it.
+    QTest::newRow("nothing known") << VideoTrack{{}, 0, false} << PictureRefusal::Unreadable;
+    QTest::newRow("too large, in a format nothing reads")
+        << VideoTrack{{7680, 4320}, 0, false} << PictureRefusal::Unreadable;
+}
+
+// A refused picture is not decoded, nor filtered, whatever the reason.
+void TestPicturePlan::refusalSaysWhy()
+{
+    QFETCH(VideoTrack, track);
+    QFETCH(PictureRefusal, refused);
+    const PicturePlan plan = player::planPicture(track);
+    QCOMPARE(plan.refused, refused);
+    if (refused != PictureRefusal::None) {
+        QVERIFY(plan.filters.isEmpty());
+        QCOMPARE(plan.decoderThreads, 0);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPicturePlan)

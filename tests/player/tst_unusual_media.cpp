@@ -1,7 +1,8 @@
 // Files as they come from phones, slide recorders and careless muxers, each
 // streamed over http to a player: a picture tagged to be turned, pictures
 // seconds apart, a header that claims far more than the file holds, frames
-// larger than any screen, and shapes too thin to place. What reaches the
+// larger than any screen, a picture in a format no demuxer knows, and shapes
+// too thin to place. What reaches the
 // screen is read from the X server and compared with the source; CTest runs
 // this on both video surfaces.
 
@@ -16,9 +17,11 @@
 #include "player/widgets/player_widget.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTransform>
 
+using player::PictureRefusal;
 using player::Status;
 using testing::PlayerHost;
 
@@ -80,7 +83,8 @@ private slots:
     void picturesSecondsApartPlayToTheEnd_data();
     void picturesSecondsApartPlayToTheEnd();
     void overstatedLengthEndsAsFinished();
-    void hugePicturePlaysAsSound();
+    void refusedPicturePlaysAsSound_data();
+    void refusedPicturePlaysAsSound();
     void thinShapesAreCentred_data();
     void thinShapesAreCentred();
 
@@ -176,26 +180,48 @@ void TestUnusualMedia::overstatedLengthEndsAsFinished()
     QCOMPARE(host.labelText("timeLabel"), player::timeText(length, length));
 }
 
-// Frames beyond what any screen shows are not decoded: the voice plays, the
-// card stands in for the picture, and the status says why.
-void TestUnusualMedia::hugePicturePlaysAsSound()
+void TestUnusualMedia::refusedPicturePlaysAsSound_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<PictureRefusal>("refusal");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("frames larger than any screen")
+        << "huge.mp4" << PictureRefusal::TooLarge << QSize(4000, 2250)
+        << "قيد التشغيل · الصوت وحده، فالصورة أكبر من أن تُعرض";
+    QTest::newRow("a format no demuxer knows")
+        << "unreadable.mp4" << PictureRefusal::Unreadable << QSize(320, 180)
+        << "قيد التشغيل · الصوت وحده، فصيغة الصورة غير مدعومة";
+}
+
+// A picture that cannot or should not be decoded is left out: the voice
+// plays, the card stands in for the picture, and the status says why.
+// (Frames beyond what any screen shows; a picture in a format no demuxer
+// knows, for which the core would stop the whole file before its sound.)
+void TestUnusualMedia::refusedPicturePlaysAsSound()
+{
+    QFETCH(QString, file);
+    QFETCH(PictureRefusal, refusal);
+    QFETCH(QSize, size);
+    QFETCH(QString, status);
     PlayerHost host;
     QVERIFY(host.show());
-    host.player->setUrl(m_server.url("huge.mp4"));
+    host.player->setUrl(m_server.url(file));
     QTRY_VERIFY_WITH_TIMEOUT(host.position() > 0.5, kStartTimeout);
-    QCOMPARE(host.engine()->state().refusedPicture, QSize(4000, 2250));
+    QCOMPARE(host.engine()->state().pictureRefusal, refusal);
+    QCOMPARE(host.engine()->state().refusedPicture, size);
     QVERIFY(!host.engine()->state().hasVideo);
     auto *card = host.player->findChild<player::AudioCard *>("audioCard");
     QVERIFY(card && card->isVisible());
-    QTRY_COMPARE(host.statusLabel(),
-                 QStringLiteral("قيد التشغيل · الصوت وحده، فالصورة أكبر من أن تُعرض"));
+    QTRY_COMPARE(host.statusLabel(), status);
     testing::grabScreenOf(&host.window)
-        .save(QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("huge-picture.png")));
+        .save(QDir(QStringLiteral(SCREENSHOT_DIR))
+                  .filePath(QFileInfo(file).completeBaseName() + QStringLiteral("-picture.png")));
 
     // The next file shows its picture again.
     QVERIFY(playAndPause(host, m_server.url("orient.mp4")));
     QVERIFY(host.engine()->state().hasVideo);
+    QCOMPARE(host.engine()->state().pictureRefusal, PictureRefusal::None);
     QVERIFY(host.engine()->state().refusedPicture.isEmpty());
     QTRY_VERIFY(!card->isVisible());
 }

@@ -87,6 +87,14 @@ QList<player::PlaybackState> everyStatus()
         state.fault = fault;
         states << state;
     }
+    // A picture left out, while the sound plays.
+    for (player::PictureRefusal why :
+         {player::PictureRefusal::TooLarge, player::PictureRefusal::Unreadable}) {
+        player::PlaybackState state;
+        state.status = Status::Playing;
+        state.pictureRefusal = why;
+        states << state;
+    }
     // The widest time: hours, and every digit a wide one.
     player::PlaybackState longest;
     longest.status = Status::Playing;
