@@ -20,8 +20,10 @@
 #include <QProcess>
 #include <QTest>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using player::Status;
 using testing::PlayerHost;
@@ -96,14 +98,28 @@ double levelOf(const QVector<qint16> &samples)
     const double rms = std::sqrt(sum / qMax<qsizetype>(1, samples.size())) / 32768.0;
     return rms > 0 ? 20.0 * std::log10(rms) : -200.0;
 }
+// The frequency from the median time between rising crossings of zero: a
+// short gap in the sound (a stream refilled on a loaded machine) changes only
+// the periods around it. Fewer periods than four fifths of the time recorded
+// holds, and it is no tone at all: 0.
 double frequencyOf(const QVector<qint16> &samples)
 {
-    int crossings = 0;
+    std::vector<qsizetype> periods;
+    qsizetype lastRise = -1;
     for (qsizetype i = 1; i < samples.size(); ++i) {
-        if ((samples[i - 1] < 0) != (samples[i] < 0))
-            ++crossings;
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (lastRise >= 0)
+                periods.push_back(i - lastRise);
+            lastRise = i;
+        }
     }
-    return crossings / 2.0 / (double(samples.size()) / kRate);
+    if (periods.empty())
+        return 0;
+    const auto middle = periods.begin() + qsizetype(periods.size() / 2);
+    std::nth_element(periods.begin(), middle, periods.end());
+    const double frequency = double(kRate) / double(*middle);
+    const double seconds = double(samples.size()) / kRate;
+    return double(periods.size()) >= 0.8 * frequency * seconds ? frequency : 0.0;
 }
 
 // A recording is a new sample of the sink each time it is taken, and the
@@ -153,7 +169,8 @@ void TestSound::episodeIsHeard()
 {
     PlayerHost host;
     QVERIFY(host.show());
-    host.player->setUrl(m_server.url("clip.mp4"));
+    // 150 s of the tone: it still plays after every check on a slow machine.
+    host.player->setUrl(m_server.url("lecture.mp4"));
     QTRY_VERIFY_WITH_TIMEOUT(host.position() > 0.5, kStartTimeout);
     QTRY_VERIFY(!streams().isEmpty());
 
@@ -171,8 +188,10 @@ void TestSound::episodeIsHeard()
     host.engine()->setMuted(true);
     HeardOnce silent;
     QTRY_VERIFY(silent([] { return levelOf(record(0.3)) < -90.0; }));
-    // Once silent, it stays so.
+    // Once silent, it stays so, and not because the stream has gone.
     QVERIFY(levelOf(record(0.3)) < -90.0);
+    QCOMPARE(host.status(), Status::Playing);
+    QVERIFY(!streams().isEmpty());
 }
 
 // Each playing window is a stream of its own in the mixer, named as the
@@ -187,22 +206,25 @@ void TestSound::twoWindowsAreTwoNamedStreams()
     QVERIFY(second.show());
     first.player->setTitle(QStringLiteral("ســــورة  البقـــرة - 1"));
     second.player->setTitle(QStringLiteral("ســــورة  يـــس - 12"));
-    first.player->setUrl(m_server.url("clip.mp4"));
-    second.player->setUrl(m_server.url("clip.mkv"));
+    // Long enough to be playing still when the mixer is asked.
+    first.player->setUrl(m_server.url("lecture.mp4"));
+    second.player->setUrl(m_server.url("lecture.mp4"));
     QTRY_VERIFY_WITH_TIMEOUT(first.position() > 0.5 && second.position() > 0.5, kStartTimeout);
-    QTRY_COMPARE(streams().size(), 2);
+    // The listing that showed both is the one read.
+    QList<QMap<QString, QString>> listed;
+    QTRY_COMPARE((listed = streams()).size(), 2);
     // The icon by the name the desktop file gives it, and the role a mixer
     // sorts and ducks video by.
     QStringList titles;
-    for (const auto &stream : streams()) {
+    for (const auto &stream : listed) {
         QCOMPARE(stream.value("application.name"), QStringLiteral("Tafsir Videos"));
         QCOMPARE(stream.value("application.icon_name"), QStringLiteral("tafsir-videos"));
         QCOMPARE(stream.value("media.role"), QStringLiteral("video"));
         titles << stream.value("media.name");
     }
     if (m_sound.kind() == SoundServer::Kind::PipeWire) {
-        const QList<QJsonObject> native = pipeWireStreams();
-        QCOMPARE(native.size(), 2);
+        QList<QJsonObject> native;
+        QTRY_COMPARE((native = pipeWireStreams()).size(), 2);
         for (const QJsonObject &stream : native) {
             QCOMPARE(stream["application.name"].toString(), QStringLiteral("Tafsir Videos"));
             QCOMPARE(stream["application.icon-name"].toString(), QStringLiteral("tafsir-videos"));
