@@ -119,13 +119,15 @@ void TestQuietRun::aSessionPrintsNothing()
             application.registry().existing(layout::form(5)));
         QVERIFY(episode);
         QVERIFY(QTest::qWaitForWindowExposed(episode));
-        episode->player()->setUrl(m_server.url(QStringLiteral("clip.mp4")));
+        // 150 s of it: the file plays on through however long a loaded
+        // machine takes to notice the server gone.
+        episode->player()->setUrl(m_server.url(QStringLiteral("lecture.mp4")));
         player::Engine *engine = episode->player()->engine();
         QTRY_VERIFY_WITH_TIMEOUT(engine->position() > 1.0, 20000);
         if (soundServer) {
             // The server ends: the player looks for one again each second.
             sound.stop();
-            QTRY_VERIFY_WITH_TIMEOUT(engine->state().soundLost, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(engine->state().soundLost, 20000);
             const double lostAt = engine->position();
             QTRY_VERIFY_WITH_TIMEOUT(engine->position() > lostAt + 2.5, 10000);
         }

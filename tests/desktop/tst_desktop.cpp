@@ -294,7 +294,8 @@ void TestDesktop::inhibitsAgainWhenVideoIsBack()
 {
     QFETCH(int, row);
     Host host;
-    QVERIFY(startPlaying(host, "clip.mp4"));
+    // Long enough to play on through the window manager's round trips.
+    QVERIFY(startPlaying(host, "lecture.mp4"));
     QTRY_COMPARE(m_saver->activeInhibitions(), 1);
     kReturns[row].release(host);
     QTRY_COMPARE(m_saver->activeInhibitions(), 0);
@@ -642,7 +643,8 @@ void TestDesktop::publishesEveryPlayerThatPlays()
     second->window.move(400, 0);
     first->player->setTitle(QStringLiteral("ســــورة  البقـــرة - 1"));
     second->player->setTitle(QStringLiteral("ســــورة  يـــس - 12"));
-    QVERIFY(startPlaying(*first, "clip.mp4"));
+    // The first plays on through all that follows; the second is paused.
+    QVERIFY(startPlaying(*first, "lecture.mp4"));
     QVERIFY(startPlaying(*second, "clip.mkv"));
     MprisClient secondRemote(testBus(), 2);
     QTRY_VERIFY(m_remote->isPublished());
