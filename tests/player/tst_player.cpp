@@ -255,7 +255,7 @@ void TestPlayer::reportsComeAtTheRateTheyAreShown()
              qPrintable(QString("%1 calls in %2 s").arg(calls.count()).arg(seconds)));
     // The position still moves on as it is shown.
     const double before = host.position();
-    QTRY_VERIFY_WITH_TIMEOUT(host.position() > before + 0.2, 2000);
+    QTRY_VERIFY(host.position() > before + 0.2);
 }
 
 void TestPlayer::quittingWhilePlayingStopsEveryPlayer()

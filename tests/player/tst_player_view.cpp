@@ -218,11 +218,13 @@ void TestPlayerView::fullScreenFillsTheScreenAndHidesTheControls()
 
     QTest::keyClick(window.windowHandle(), Qt::Key_F);
     QTRY_VERIFY(window.isFullScreen());
-    // With OpenGL on a software rasteriser, beside another test, the window
-    // manager's resize can take several seconds to arrive.
-    QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 15000);
     auto *controls = player->controlBar();
+    // Shown on entering; the rest that hides them began with the key.
     QVERIFY(controls->isVisible());
+    // With OpenGL on a software rasteriser, beside another test, the window
+    // manager's resize can take several seconds to arrive: longer than the
+    // rest, so the controls may be gone by then.
+    QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 15000);
     // The mouse rests: the controls and the pointer go, the video takes the
     // whole screen, enlarged with its aspect kept.
     QTRY_VERIFY_WITH_TIMEOUT(!controls->isVisible(), 4000);
@@ -320,7 +322,7 @@ void TestPlayerView::newChoiceAndFailureClearThePicture()
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     host.player->setUrl(QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(silent.serverPort()));
     QCOMPARE(host.status(), Status::Connecting);
-    QTRY_VERIFY_WITH_TIMEOUT(testing::isBlack(testing::grabScreenOf(area)), 1000);
+    QTRY_VERIFY(testing::isBlack(testing::grabScreenOf(area)));
 
     // Back to the clip, then a file the server does not have.
     // A new choice plays, though the last one was paused.

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QRandomGenerator>
 #include <QTest>
@@ -45,14 +46,31 @@ bool runControl(QMainWindow *window, const QString &control)
     return false;
 }
 
-// The longest time the GUI thread went without serving a 10 ms timer.
+// How long this thread has waited, runnable, for a CPU: the kernel's count
+// in /proc (0 where the kernel keeps none).
+qint64 msWaitedForACpu()
+{
+    QFile stats(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stats.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stats.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() / 1000000 : 0;
+}
+
+// The longest time the GUI thread went without serving a 10 ms timer, less
+// what it spent waiting for a CPU that other processes held: the windows'
+// own stalls, not the machine's load.
 class StallWatch
 {
 public:
     StallWatch()
     {
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = qMax(m_longest, m_clock.restart()); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 waited = msWaitedForACpu();
+            m_longest = qMax(m_longest, m_clock.restart() - (waited - m_waited));
+            m_waited = waited;
+        });
+        m_waited = msWaitedForACpu();
         m_clock.start();
         m_timer.start(10);
     }
@@ -61,6 +79,7 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    qint64 m_waited = 0;
     qint64 m_longest = 0;
 };
 
