@@ -410,7 +410,10 @@ void TestResume::anEndedProcessKeepsItsPlace()
     QVERIFY(program.waitForStarted());
     // A save while it plays, then more played since.
     QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(reached >= placeOnDisk() + 2.0, 15000);
+    // The program saves again every 10 s, and QTRY_ looks again once this
+    // holds: what held once counts.
+    bool playedOn = false;
+    QTRY_VERIFY_WITH_TIMEOUT(playedOn || (playedOn = reached >= placeOnDisk() + 2.0), 15000);
     const double lastHeard = reached;
     QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
     QVERIFY(program.waitForFinished(20000));

@@ -23,17 +23,20 @@ using testing::ExpectedLink;
 
 namespace {
 
-// Writes an xdg-open that appends its argument count and arguments, one a
-// line, to `record`, and writes the environment it was started with to
-// `record`.env (from /proc: the shell itself drops names with dots).
+// Writes an xdg-open that writes the environment it was started with to
+// `record`.env (from /proc: the shell itself drops names with dots), whole
+// and before the rest, then appends its argument count and arguments, one a
+// line, to `record`: a run seen in the record has its environment in place.
 // Addresses hold no line breaks: they travel encoded.
 bool writeRecordingOpener(const QString &dir, const QString &record)
 {
     QFile script(dir + "/xdg-open");
     if (!script.open(QIODevice::WriteOnly))
         return false;
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record.toLocal8Bit() +
-                 "'\ntr '\\0' '\\n' < /proc/$$/environ > '" + record.toLocal8Bit() + ".env'\n");
+    const QByteArray path = record.toLocal8Bit();
+    script.write("#!/bin/sh\ntr '\\0' '\\n' < /proc/$$/environ > '" + path + ".env.part'\nmv '" +
+                 path + ".env.part' '" + path + ".env'\nprintf '%s\\n' \"$#\" \"$@\" >> '" + path +
+                 "'\n");
     script.close();
     return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
