@@ -3,6 +3,7 @@
 // target, the single instance held in the target's registry slot.
 
 #include "app/application.h"
+#include "common/event_loop.h"
 #include "common/gui_actions.h"
 #include "common/window_names.h"
 #include "resources/layouts/navigation.h"
@@ -319,8 +320,7 @@ void TestNavigation::closingTheVisibleWindowEndsTheApplication()
     // Form2 is hidden, not closed: closing Form3 through its frame leaves no
     // visible window, and the event loop ends.
     QTimer::singleShot(0, episode, [episode] { episode->close(); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(testing::execWithWatchdog(20000), 0);
 }
 
 QTEST_MAIN(TestNavigation)

@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/quit_signals.h"
 #include "catalogue/catalogue.h"
+#include "common/event_loop.h"
 #include "common/gui_actions.h"
 #include "history/history_file.h"
 #include "history/history_store.h"
@@ -205,8 +206,7 @@ bool TestResume::quitWithCtrlQ(windows::EpisodeWindow *window)
 {
     QTimer::singleShot(0, window,
                        [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
-    return QApplication::exec() == 0;
+    return testing::execWithWatchdog(20000) == 0;
 }
 
 void TestResume::continuesWhereItWasLeft()

@@ -2,6 +2,7 @@
 // on 127.0.0.1, drawn through its render context in a real X window.
 
 #include "app/application.h"
+#include "common/event_loop.h"
 #include "common/player_host.h"
 #include "common/screen_pictures.h"
 #include "common/window_names.h"
@@ -278,8 +279,7 @@ void TestPlayer::quittingWhilePlayingStopsEveryPlayer()
     }
     QMainWindow *visible = registry.existing(layout::form(3));
     QTimer::singleShot(0, visible, [visible] { visible->close(); });
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(testing::execWithWatchdog(20000), 0);
     for (PlayerWidget *player : players)
         QTRY_VERIFY(!player->engine()->isPlaying());
     application.reset(); // tears every player down

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "catalogue/catalogue.h"
+#include "common/event_loop.h"
 #include "common/gui_actions.h"
 #include "common/process_memory.h"
 #include "common/window_names.h"
@@ -283,8 +284,7 @@ void TestStress::quitWhileManyPlayStreamOrFail()
     }
     QTest::qWait(500);
     QTimer::singleShot(0, visible, [visible] { visible->close(); });
-    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); });
-    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(testing::execWithWatchdog(20000), 0);
     QElapsedTimer teardown;
     teardown.start();
     m_app.reset();
