@@ -1,6 +1,7 @@
 #include "playback_measure.h"
 
 #include "common/thread_counts.h"
+#include "wake_canary.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -35,13 +36,14 @@ int limitMs(double seconds)
 
 struct Reading
 {
-    double client = 0;
+    double client = -1; // CPU seconds; -1 unread, or the process gone
     double server = 0;
     double position = 0;
     Memory memory;
     double switches = 0;
     IoBytes io;
     double serverSwitches = 0;
+    WakeCanary::Reading canary;
 };
 
 // Context switches of every thread of a process so far.
@@ -72,13 +74,15 @@ IoBytes processIo(qint64 pid)
 
 Reading readNow(qint64 client, qint64 server, double position)
 {
+    const WakeCanary *canary = WakeCanary::running();
     return {processCpuSeconds(client),
             server ? processCpuSeconds(server) : 0,
             position,
             processMemory(client),
             processSwitches(client),
             processIo(client),
-            server ? processSwitches(server) : 0};
+            server ? processSwitches(server) : 0,
+            canary ? canary->read() : WakeCanary::Reading{}};
 }
 
 PlaybackMeasure between(const Reading &from, const Reading &to, QSize area)
@@ -93,6 +97,7 @@ PlaybackMeasure between(const Reading &from, const Reading &to, QSize area)
     measure.switches = to.switches - from.switches;
     measure.io = {to.io.written - from.io.written, to.io.read - from.io.read};
     measure.serverSwitches = to.serverSwitches - from.serverSwitches;
+    measure.canaryMicros = WakeCanary::microsPerHandOver(from.canary, to.canary);
     measure.ok = from.client >= 0 && to.client >= 0 && measure.seconds > 0;
     return measure;
 }
@@ -175,7 +180,7 @@ PlaybackMeasure measureApplication(const QString &probe, const QString &url, dou
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QEventLoop loop;
-    Reading from{-1, 0, 0, {}, 0}, to{-1, 0, 0, {}, 0};
+    Reading from, to;
     QSize area;
     int frames = -1;
     std::map<QString, double> painted, threads, wakeups;
@@ -240,7 +245,7 @@ PlaybackMeasure measureMpv(const QString &mpv, const QStringList &options, const
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QLocalSocket socket;
     QEventLoop loop;
-    Reading from{-1, 0, 0, {}, 0}, to{-1, 0, 0, {}, 0};
+    Reading from, to;
     const double start = stretchStart(fullScreen);
     // The position is asked ten times a second; the asking costs mpv a
     // little, the application pays the same for its own position reports.

@@ -39,6 +39,10 @@ struct PlaybackMeasure
     IoBytes io;                 // bytes the player wrote and read (files, sockets)
     double residentKiB = 0;     // resident set size at the stretch's end
     double proportionalKiB = 0; // the same with shared pages divided among their users
+    // CPU microseconds of one hand-over of the benchmark's wake canary over
+    // the stretch (wake_canary.h): what the machine charged for a wake-up
+    // meanwhile; 0 without one running.
+    double canaryMicros = 0;
     bool ok = false;
 
     double clientPerSecond() const { return seconds > 0 ? clientMs / seconds : 0; }

@@ -6,6 +6,7 @@
 #include "media_server.h"
 #include "playback_measure.h"
 #include "sound_server.h"
+#include "wake_canary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -139,6 +140,15 @@ void printPainted(const bench::PlaybackMeasure &measure)
                 qPrintable(largest(measure.wakeups, measure.seconds, 1, "")));
 }
 
+// What the same small job of wake-ups cost beside each of a round's two
+// players: the machine's price of a wake-up in each stretch.
+void printCanary(const bench::PlaybackMeasure &first, const bench::PlaybackMeasure &second)
+{
+    if (first.canaryMicros > 0 && second.canaryMicros > 0)
+        std::printf("    the wake canary's hand-over, beside each: %.1f us, %.1f us\n",
+                    first.canaryMicros, second.canaryMicros);
+}
+
 // One configuration of the CPU rows: a clip, shown in the episode window or
 // full screen.
 struct Playback
@@ -191,6 +201,7 @@ QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mp
         std::printf("    kB written, read per second: application %.0f, %.0f; %s %.0f, %.0f\n",
                     a.io.written / a.seconds / 1000, a.io.read / a.seconds / 1000, reference,
                     m.io.written / m.seconds / 1000, m.io.read / m.seconds / 1000);
+        printCanary(a, m);
         std::fflush(stdout);
     }
     const QByteArray name = QByteArray(playback.name) + " " + QByteArray::number(area.width()) +
@@ -225,6 +236,7 @@ void cpuSpreadRow(const QString &mpv, const QStringList &mpvOptions, const QStri
         std::printf("  round %d: mpv %.1f ms (X %.1f), mpv again %.1f ms (X %.1f): %.2fx\n", round,
                     a.totalPerSecond(), a.serverMs / a.seconds, b.totalPerSecond(),
                     b.serverMs / b.seconds, ratios.back());
+        printCanary(a, b);
         std::fflush(stdout);
     }
     row("the same by mpv, against itself", median(first), median(second), "ms", "");
@@ -342,6 +354,7 @@ void cpuRows(const QString &mpv, bool firstAlone)
     }
     PlaybackServers servers;
     const MediaServer &server = servers.media;
+    const bench::WakeCanary canary;
     std::printf("CPU ms per playback second, player and X server, %s\n",
                 bench::xServerPid() ? "X server found" : "X server NOT found (client only)");
     const QStringList x11{QStringLiteral("--vo=x11")};
