@@ -8,7 +8,6 @@
 // of every X desktop, no development files needed.
 
 #include <QPoint>
-#include <QThread>
 #include <dlfcn.h>
 #include <initializer_list>
 #include <iterator>
@@ -26,12 +25,12 @@ public:
             return;
         m_open = reinterpret_cast<OpenDisplay>(dlsym(m_x11, "XOpenDisplay"));
         m_close = reinterpret_cast<CloseDisplay>(dlsym(m_x11, "XCloseDisplay"));
-        m_flush = reinterpret_cast<Flush>(dlsym(m_x11, "XFlush"));
+        m_sync = reinterpret_cast<Sync>(dlsym(m_x11, "XSync"));
         m_motion = reinterpret_cast<FakeMotion>(dlsym(m_xtst, "XTestFakeMotionEvent"));
         m_button = reinterpret_cast<FakeButton>(dlsym(m_xtst, "XTestFakeButtonEvent"));
         m_key = reinterpret_cast<FakeKey>(dlsym(m_xtst, "XTestFakeKeyEvent"));
         m_keycode = reinterpret_cast<KeysymToKeycode>(dlsym(m_x11, "XKeysymToKeycode"));
-        if (m_open && m_close && m_flush && m_motion && m_button && m_key && m_keycode)
+        if (m_open && m_close && m_sync && m_motion && m_button && m_key && m_keycode)
             m_display = m_open(nullptr);
     }
     ~RealInput()
@@ -57,9 +56,9 @@ public:
             m_button(m_display, unsigned(button), 1, 0);
             m_button(m_display, unsigned(button), 0, 0);
         }
-        m_flush(m_display);
-        // The server has the events; Qt reads them from its own connection.
-        QThread::msleep(50);
+        // Back once the server has handled them: the events are on their
+        // way to the window's client, Qt reading them from its own connection.
+        m_sync(m_display, 0);
     }
 
     // Presses the keys in order and lets them go in reverse, as a chord
@@ -70,13 +69,13 @@ public:
             m_key(m_display, m_keycode(m_display, keysym), 1, 0);
         for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it)
             m_key(m_display, m_keycode(m_display, *it), 0, 0);
-        m_flush(m_display);
+        m_sync(m_display, 0);
     }
 
 private:
     using OpenDisplay = void *(*)(const char *);
     using CloseDisplay = int (*)(void *);
-    using Flush = int (*)(void *);
+    using Sync = int (*)(void *, int);
     using FakeMotion = int (*)(void *, int, int, int, unsigned long);
     using FakeButton = int (*)(void *, unsigned, int, unsigned long);
     using FakeKey = int (*)(void *, unsigned, int, unsigned long);
@@ -87,7 +86,7 @@ private:
     void *m_display = nullptr;
     OpenDisplay m_open = nullptr;
     CloseDisplay m_close = nullptr;
-    Flush m_flush = nullptr;
+    Sync m_sync = nullptr;
     FakeMotion m_motion = nullptr;
     FakeButton m_button = nullptr;
     FakeKey m_key = nullptr;

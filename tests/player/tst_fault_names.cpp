@@ -225,9 +225,12 @@ void TestFaultNames::threeWindowsThreeFaults()
         QTRY_COMPARE_WITH_TIMEOUT(hosts[i]->status(), Status::Failed, kStartTimeout);
         QTRY_COMPARE(hosts[i]->engine()->state().fault, expected[i]);
     }
-    QTest::qWait(500); // nothing arrives later to rename them
-    for (std::size_t i = 0; i < hosts.size(); ++i)
+    // Nothing arrives later to rename them: each core has let go of its
+    // file and reported itself idle, the last it says of a failed load.
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        QTRY_VERIFY(hosts[i]->player->isAtRest());
         QCOMPARE(hosts[i]->engine()->state().fault, expected[i]);
+    }
 }
 
 // What one window meets never names another's status: a window waiting on
