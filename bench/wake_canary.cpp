@@ -35,7 +35,9 @@ WakeCanary::~WakeCanary()
     m_stop = true;
     if (m_pacer.joinable())
         m_pacer.join();
-    // The pacer closed its end: the answerer reads the end of the pipe.
+    // The end of the pipe ends the answerer.
+    if (m_there[1] >= 0)
+        close(m_there[1]);
     if (m_answerer.joinable())
         m_answerer.join();
     for (int fd : {m_there[0], m_back[0], m_back[1]}) {
@@ -77,7 +79,6 @@ void WakeCanary::pace()
         ++m_handOvers;
         m_pacerNs = threadCpuNs();
     }
-    close(m_there[1]);
 }
 
 void WakeCanary::answer()
