@@ -12,6 +12,7 @@
 #include "catalogue/catalogue.h"
 #include "common/event_loop.h"
 #include "common/gui_actions.h"
+#include "common/held_once.h"
 #include "history/history_file.h"
 #include "history/history_store.h"
 #include "media_server.h"
@@ -410,10 +411,9 @@ void TestResume::anEndedProcessKeepsItsPlace()
     QVERIFY(program.waitForStarted());
     // A save while it plays, then more played since.
     QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
-    // The program saves again every 10 s, and QTRY_ looks again once this
-    // holds: what held once counts.
-    bool playedOn = false;
-    QTRY_VERIFY_WITH_TIMEOUT(playedOn || (playedOn = reached >= placeOnDisk() + 2.0), 15000);
+    // The program saves again every 10 s: what held once counts.
+    testing::HeldOnce playedOn;
+    QTRY_VERIFY_WITH_TIMEOUT(playedOn([&] { return reached >= placeOnDisk() + 2.0; }), 15000);
     const double lastHeard = reached;
     QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
     QVERIFY(program.waitForFinished(20000));

@@ -6,6 +6,7 @@
 // with WirePlumber and pipewire-pulse, as Debian's desktops run it: CTest
 // runs this test once for each (TAFSIR_TEST_SOUND_SERVER).
 
+#include "common/held_once.h"
 #include "common/player_host.h"
 #include "media_server.h"
 #include "player/mpv/sound_outputs.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 using player::Status;
+using testing::HeldOnce;
 using testing::PlayerHost;
 using testing::SoundServer;
 
@@ -122,22 +124,6 @@ double frequencyOf(const QVector<qint16> &samples)
     return double(periods.size()) >= 0.8 * frequency * seconds ? frequency : 0.0;
 }
 
-// A recording is a new sample of the sink each time it is taken, and the
-// QTRY_ macros take their condition again after it first holds (twice more,
-// failing if it then does not): one short gap in the sound just after it was
-// heard failed a check that had passed. What was heard once counts.
-class HeardOnce
-{
-public:
-    template <typename Check> bool operator()(Check check)
-    {
-        return m_heard || (m_heard = check());
-    }
-
-private:
-    bool m_heard = false;
-};
-
 } // namespace
 
 class TestSound : public QObject
@@ -182,11 +168,11 @@ void TestSound::episodeIsHeard()
     QVERIFY2(qAbs(atHalf - (-21.0 - 18.1)) < 3.0, qPrintable(QString::number(atHalf)));
 
     host.engine()->setVolume(100);
-    HeardOnce louder;
+    HeldOnce louder;
     QTRY_VERIFY(louder([atHalf] { return levelOf(record(0.3)) > atHalf + 15.0; }));
 
     host.engine()->setMuted(true);
-    HeardOnce silent;
+    HeldOnce silent;
     QTRY_VERIFY(silent([] { return levelOf(record(0.3)) < -90.0; }));
     // Once silent, it stays so, and not because the stream has gone.
     QVERIFY(levelOf(record(0.3)) < -90.0);
@@ -268,7 +254,7 @@ void TestSound::soundComesBackWithTheServer()
     QCOMPARE(host.status(), Status::Playing);
     QCOMPARE(host.statusLabel(), QStringLiteral("قيد التشغيل"));
     // Heard again, once the new stream has filled its buffer.
-    HeardOnce tone;
+    HeldOnce tone;
     QTRY_VERIFY_WITH_TIMEOUT(tone([] { return qAbs(frequencyOf(record(0.3)) - 440.0) < 10.0; }),
                              kStartTimeout);
 }
