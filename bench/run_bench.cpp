@@ -109,17 +109,20 @@ void row(const char *name, double app, double reference, const char *unit, const
     std::fflush(stdout);
 }
 
-// The largest few of `values` per playback second, largest first, as
-// "name value" with the value divided by `unit`.
+// The values of `values` per playback second that reach a tenth of `unit`,
+// largest first, as "name value" with the value divided by `unit`: a thread that
+// works or wakes at all is shown, so that a round's extra work is found
+// whichever thread it is in.
 QString largest(const std::map<QString, double> &values, double seconds, double unit,
                 const char *suffix)
 {
     std::vector<std::pair<double, QString>> sorted;
     for (const auto &[name, value] : values)
-        sorted.emplace_back(value / seconds, name);
+        if (value / seconds >= unit / 10)
+            sorted.emplace_back(value / seconds, name);
     std::sort(sorted.rbegin(), sorted.rend());
     QStringList parts;
-    for (std::size_t i = 0; i < sorted.size() && i < 6; ++i)
+    for (std::size_t i = 0; i < sorted.size(); ++i)
         parts << QStringLiteral("%1 %2%3")
                      .arg(sorted[i].second)
                      .arg(sorted[i].first / unit, 0, 'f', 1)
