@@ -13,7 +13,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace bench {
@@ -172,116 +175,253 @@ qint64 xServerPid()
     return 0;
 }
 
-PlaybackMeasure measureApplication(const QString &probe, const QString &url, double seconds,
-                                   bool fullScreen, const QProcessEnvironment &environment)
+Display ownDisplay()
 {
-    const qint64 server = xServerPid();
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QEventLoop loop;
-    Reading from, to;
-    QSize area;
-    int frames = -1;
-    std::map<QString, double> painted, threads, wakeups;
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
-        while (process.canReadLine()) {
+    return {QString(), xServerPid()};
+}
+
+namespace {
+
+// One player's playback under way, read at the two ends of its stretch.
+class Measuring
+{
+public:
+    virtual ~Measuring() = default;
+
+    bool done() const { return m_done; }
+    void whenDone(std::function<void()> call) { m_whenDone = std::move(call); }
+    // Ends the player and gives what was read.
+    virtual PlaybackMeasure finish() = 0;
+
+protected:
+    void markDone()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_whenDone)
+            m_whenDone();
+    }
+
+private:
+    bool m_done = false;
+    std::function<void()> m_whenDone;
+};
+
+QProcessEnvironment onDisplay(QProcessEnvironment environment, const Display &display)
+{
+    if (!display.name.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display.name);
+    return environment;
+}
+
+// The application (tafsir-play-probe), which marks its stretch's ends itself.
+class ApplicationMeasuring : public Measuring
+{
+public:
+    ApplicationMeasuring(const QString &probe, const QString &url, double seconds, bool fullScreen,
+                         const QProcessEnvironment &environment, const Display &display)
+        : m_server(display.server)
+    {
+        m_process.setProcessEnvironment(onDisplay(environment, display));
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                         [this] { readLines(); });
+        QObject::connect(&m_process, &QProcess::finished, &m_process, [this] { markDone(); });
+        QStringList args{url, QString::number(stretchStart(fullScreen)), QString::number(seconds)};
+        if (fullScreen)
+            args << QStringLiteral("fullscreen");
+        m_process.start(probe, args);
+    }
+
+    PlaybackMeasure finish() override
+    {
+        endProcess(m_process);
+        PlaybackMeasure measure = between(m_from, m_to, m_area);
+        measure.frames = m_frames;
+        measure.painted = std::move(m_painted);
+        measure.threads = std::move(m_threads);
+        measure.wakeups = std::move(m_wakeups);
+        return measure;
+    }
+
+private:
+    void readLines()
+    {
+        while (m_process.canReadLine()) {
             // "figure <name> <value>" lines, as every probe mode prints them.
-            const QList<QByteArray> words = process.readLine().trimmed().split(' ');
+            const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
             if (words.size() != 3 || words[0] != "figure")
                 continue;
             const double value = words[2].toDouble();
             if (words[1] == "video_width")
-                area.setWidth(int(value));
+                m_area.setWidth(int(value));
             else if (words[1] == "video_height")
-                area.setHeight(int(value));
+                m_area.setHeight(int(value));
             else if (words[1] == "frames")
-                frames = int(value);
+                m_frames = int(value);
             else if (words[1].startsWith("painted:"))
-                painted[QString::fromUtf8(words[1].mid(8))] = value;
+                m_painted[QString::fromUtf8(words[1].mid(8))] = value;
             else if (words[1].startsWith("thread:"))
-                threads[QString::fromUtf8(words[1].mid(7))] = value;
+                m_threads[QString::fromUtf8(words[1].mid(7))] = value;
             else if (words[1].startsWith("wakeups:"))
-                wakeups[QString::fromUtf8(words[1].mid(8))] = value;
+                m_wakeups[QString::fromUtf8(words[1].mid(8))] = value;
             else if (words[1] == "begin")
-                from = readNow(process.processId(), server, value);
+                m_from = readNow(m_process.processId(), m_server, value);
             else if (words[1] == "end") {
-                to = readNow(process.processId(), server, value);
-                loop.quit();
+                m_to = readNow(m_process.processId(), m_server, value);
+                markDone();
             }
         }
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(limitMs(seconds), &loop, &QEventLoop::quit);
-    QStringList args{url, QString::number(stretchStart(fullScreen)), QString::number(seconds)};
-    if (fullScreen)
-        args << QStringLiteral("fullscreen");
-    process.start(probe, args);
-    loop.exec();
-    endProcess(process);
-    PlaybackMeasure measure = between(from, to, area);
-    measure.frames = frames;
-    measure.painted = std::move(painted);
-    measure.threads = std::move(threads);
-    measure.wakeups = std::move(wakeups);
-    return measure;
+    }
+
+    qint64 m_server;
+    QProcess m_process;
+    Reading m_from, m_to;
+    QSize m_area;
+    int m_frames = -1;
+    std::map<QString, double> m_painted, m_threads, m_wakeups;
+};
+
+// mpv, whose position the bench asks for through its IPC socket.
+class MpvMeasuring : public Measuring
+{
+public:
+    MpvMeasuring(const QString &mpv, const QStringList &options, const QString &url, double seconds,
+                 QSize area, bool fullScreen, const Display &display)
+        : m_server(display.server), m_area(area), m_seconds(seconds),
+          m_start(stretchStart(fullScreen)), m_socketPath(m_folder.filePath(QStringLiteral("mpv")))
+    {
+        QStringList args{QStringLiteral("--no-config"), QStringLiteral("--really-quiet"),
+                         QStringLiteral("--input-ipc-server=") + m_socketPath};
+        args << options;
+        if (fullScreen)
+            args << QStringLiteral("--fs");
+        else
+            args << QStringLiteral("--geometry=%1x%2+0+0").arg(area.width()).arg(area.height());
+        args << url;
+        m_process.setProcessEnvironment(
+            onDisplay(QProcessEnvironment::systemEnvironment(), display));
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        // The position is asked ten times a second; the asking costs mpv a
+        // little, the application pays the same for its own position reports.
+        m_ask.setInterval(100);
+        QObject::connect(&m_ask, &QTimer::timeout, &m_ask, [this] { ask(); });
+        QObject::connect(&m_socket, &QLocalSocket::readyRead, &m_socket, [this] { readReplies(); });
+        QObject::connect(&m_process, &QProcess::finished, &m_process, [this] { markDone(); });
+        m_process.start(mpv, args);
+        m_ask.start();
+    }
+
+    PlaybackMeasure finish() override
+    {
+        m_ask.stop();
+        m_socket.abort();
+        endProcess(m_process);
+        return between(m_from, m_to, m_area);
+    }
+
+private:
+    void ask()
+    {
+        if (m_socket.state() != QLocalSocket::ConnectedState) {
+            if (QFileInfo::exists(m_socketPath) &&
+                m_socket.state() == QLocalSocket::UnconnectedState)
+                m_socket.connectToServer(m_socketPath);
+            return;
+        }
+        m_socket.write("{\"command\":[\"get_property\",\"playback-time\"]}\n");
+    }
+
+    void readReplies()
+    {
+        while (m_socket.canReadLine()) {
+            const QJsonObject reply = QJsonDocument::fromJson(m_socket.readLine()).object();
+            if (!reply.contains(QStringLiteral("error")) || !reply.contains(QStringLiteral("data")))
+                continue; // an event, or no position yet
+            const double position = reply.value(QStringLiteral("data")).toDouble();
+            if (m_from.client < 0 && position >= m_start) {
+                m_from = readNow(m_process.processId(), m_server, position);
+            } else if (m_from.client >= 0 && !done() && position >= m_from.position + m_seconds) {
+                m_to = readNow(m_process.processId(), m_server, position);
+                markDone();
+            }
+        }
+    }
+
+    qint64 m_server;
+    QSize m_area;
+    double m_seconds;
+    double m_start;
+    QTemporaryDir m_folder;
+    QString m_socketPath;
+    QProcess m_process;
+    QLocalSocket m_socket;
+    QTimer m_ask;
+    Reading m_from, m_to;
+};
+
+// Waits until every one of `runs` has read its stretch's end, or the limit.
+void waitForAll(std::initializer_list<Measuring *> runs, double seconds)
+{
+    QEventLoop loop;
+    const auto allDone = [runs] {
+        return std::all_of(runs.begin(), runs.end(), [](Measuring *run) { return run->done(); });
+    };
+    for (Measuring *run : runs)
+        run->whenDone([&] {
+            if (allDone())
+                loop.quit();
+        });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(limitMs(seconds));
+    if (!allDone())
+        loop.exec();
+    for (Measuring *run : runs)
+        run->whenDone(nullptr);
+}
+
+std::unique_ptr<Measuring> startMeasuring(const Player &player, const QString &url, double seconds,
+                                          QSize area, bool fullScreen, const Display &display)
+{
+    if (player.kind == Player::Kind::Application)
+        return std::make_unique<ApplicationMeasuring>(player.program, url, seconds, fullScreen,
+                                                      player.environment, display);
+    return std::make_unique<MpvMeasuring>(player.program, player.options, url, seconds, area,
+                                          fullScreen, display);
+}
+
+} // namespace
+
+PlaybackMeasure measureApplication(const QString &probe, const QString &url, double seconds,
+                                   bool fullScreen, const QProcessEnvironment &environment)
+{
+    ApplicationMeasuring run(probe, url, seconds, fullScreen, environment, ownDisplay());
+    waitForAll({&run}, seconds);
+    return run.finish();
 }
 
 PlaybackMeasure measureMpv(const QString &mpv, const QStringList &options, const QString &url,
                            double seconds, QSize area, bool fullScreen)
 {
-    const qint64 server = xServerPid();
-    QTemporaryDir folder;
-    const QString socketPath = folder.filePath(QStringLiteral("mpv"));
-    QStringList args{QStringLiteral("--no-config"), QStringLiteral("--really-quiet"),
-                     QStringLiteral("--input-ipc-server=") + socketPath};
-    args << options;
-    if (fullScreen)
-        args << QStringLiteral("--fs");
-    else
-        args << QStringLiteral("--geometry=%1x%2+0+0").arg(area.width()).arg(area.height());
-    args << url;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QLocalSocket socket;
-    QEventLoop loop;
-    Reading from, to;
-    const double start = stretchStart(fullScreen);
-    // The position is asked ten times a second; the asking costs mpv a
-    // little, the application pays the same for its own position reports.
-    QTimer ask;
-    ask.setInterval(100);
-    QObject::connect(&ask, &QTimer::timeout, &loop, [&] {
-        if (socket.state() != QLocalSocket::ConnectedState) {
-            if (QFileInfo::exists(socketPath) && socket.state() == QLocalSocket::UnconnectedState)
-                socket.connectToServer(socketPath);
-            return;
-        }
-        socket.write("{\"command\":[\"get_property\",\"playback-time\"]}\n");
-    });
-    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        while (socket.canReadLine()) {
-            const QJsonObject reply = QJsonDocument::fromJson(socket.readLine()).object();
-            if (!reply.contains(QStringLiteral("error")) || !reply.contains(QStringLiteral("data")))
-                continue; // an event, or no position yet
-            const double position = reply.value(QStringLiteral("data")).toDouble();
-            if (from.client < 0 && position >= start) {
-                from = readNow(process.processId(), server, position);
-            } else if (from.client >= 0 && position >= from.position + seconds) {
-                to = readNow(process.processId(), server, position);
-                loop.quit();
-            }
-        }
-    });
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(limitMs(seconds), &loop, &QEventLoop::quit);
-    process.start(mpv, args);
-    ask.start();
-    loop.exec();
-    ask.stop();
-    socket.abort();
-    endProcess(process);
-    return between(from, to, area);
+    MpvMeasuring run(mpv, options, url, seconds, area, fullScreen, ownDisplay());
+    waitForAll({&run}, seconds);
+    return run.finish();
+}
+
+std::pair<PlaybackMeasure, PlaybackMeasure>
+measureTogether(const Player &first, const Display &firstDisplay, const Player &second,
+                const Display &secondDisplay, const QString &url, double seconds, QSize area,
+                bool fullScreen)
+{
+    const std::unique_ptr<Measuring> a =
+        startMeasuring(first, url, seconds, area, fullScreen, firstDisplay);
+    const std::unique_ptr<Measuring> b =
+        startMeasuring(second, url, seconds, area, fullScreen, secondDisplay);
+    waitForAll({a.get(), b.get()}, seconds);
+    return {a->finish(), b->finish()};
 }
 
 } // namespace bench

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <utility>
 
 namespace bench {
 
@@ -60,6 +61,33 @@ PlaybackMeasure measureApplication(
 // its IPC socket.
 PlaybackMeasure measureMpv(const QString &mpv, const QStringList &options, const QString &url,
                            double seconds, QSize area, bool fullScreen);
+
+// What a player draws on: an X display and its server's process.
+struct Display
+{
+    QString name; // ":N"; empty for the benchmark's own ($DISPLAY)
+    qint64 server = 0;
+};
+
+// A player to measure: the application (tafsir-play-probe, started in
+// `environment`) or mpv (started with `options`).
+struct Player
+{
+    enum class Kind { Application, Mpv };
+    Kind kind = Kind::Application;
+    QString program;
+    QStringList options;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+// Two players playing `url` at the same moment, each on a display of its
+// own, each measured over its own stretch as above: whatever the machine
+// charges meanwhile, it charges both. `area` is mpv's video area in a
+// window.
+std::pair<PlaybackMeasure, PlaybackMeasure>
+measureTogether(const Player &first, const Display &firstDisplay, const Player &second,
+                const Display &secondDisplay, const QString &url, double seconds, QSize area,
+                bool fullScreen);
 
 // CPU seconds a process has used so far, every thread counted; -1 if it is gone.
 double processCpuSeconds(qint64 pid);

@@ -5,6 +5,7 @@
 #include "first_map.h"
 #include "media_server.h"
 #include "playback_measure.h"
+#include "second_display.h"
 #include "sound_server.h"
 #include "wake_canary.h"
 
@@ -168,7 +169,7 @@ struct Playback
 // round's ratio is printed, then the medians.
 // Returns the video area the rounds played in.
 QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpvOptions,
-             const char *reference, const MediaServer &server,
+             const char *reference, const MediaServer &server, const char *goal,
              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     constexpr int rounds = 5;
@@ -209,7 +210,7 @@ QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mp
     }
     const QByteArray name = QByteArray(playback.name) + " " + QByteArray::number(area.width()) +
                             "x" + QByteArray::number(area.height()) + " (" + reference + ")";
-    row(name.constData(), median(app), median(ref), "ms", "<= 1.0x");
+    row(name.constData(), median(app), median(ref), "ms", goal);
     std::printf("  median of the rounds' ratios %.2fx\n", median(ratios));
     return area;
 }
@@ -243,6 +244,84 @@ void cpuSpreadRow(const QString &mpv, const QStringList &mpvOptions, const QStri
         std::fflush(stdout);
     }
     row("the same by mpv, against itself", median(first), median(second), "ms", "");
+    std::printf("  median of the rounds' ratios %.2fx; the widest pair %.2f to 1\n", median(ratios),
+                widest);
+}
+
+// The application against mpv at the same moment, each drawing on an X
+// server of its own (the benchmark's and a second one made alike): the
+// same clip, area and stretch, and whatever the machine charges meanwhile
+// it charges both. The players change displays from round to round. Each
+// round's ratio is printed, then the medians.
+void cpuTogetherRow(const Playback &playback, const bench::Player &application,
+                    const bench::Player &mpv, const char *reference, const MediaServer &server,
+                    QSize area, const bench::Display &second, const char *goal)
+{
+    constexpr int rounds = 5;
+    constexpr double seconds = 12;
+    const QString url = server.url(QString::fromLatin1(playback.clip));
+    const bench::Display own{QString(), bench::xServerPid()};
+    std::vector<double> app, ref, ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        const bool swapped = round % 2 == 0;
+        const auto [a, m] =
+            bench::measureTogether(application, swapped ? second : own, mpv, swapped ? own : second,
+                                   url, seconds, area, playback.fullScreen);
+        if (!a.ok || !m.ok) {
+            std::fprintf(stderr, "round %d of %s side by side failed\n", round, playback.name);
+            continue;
+        }
+        app.push_back(a.totalPerSecond());
+        ref.push_back(m.totalPerSecond());
+        ratios.push_back(a.totalPerSecond() / m.totalPerSecond());
+        std::printf("  round %d: application %.1f ms (X %.1f) over %.1f s, %d frames, on the %s "
+                    "display; %s %.1f ms (X %.1f) over %.1f s: %.2fx\n",
+                    round, a.totalPerSecond(), a.serverMs / a.seconds, a.seconds, a.frames,
+                    swapped ? "second" : "first", reference, m.totalPerSecond(),
+                    m.serverMs / m.seconds, m.seconds, ratios.back());
+        printPainted(a);
+        std::printf("    context switches per second: application %.0f, %s %.0f; X servers "
+                    "%.0f, %.0f\n",
+                    a.switches / a.seconds, reference, m.switches / m.seconds,
+                    a.serverSwitches / a.seconds, m.serverSwitches / m.seconds);
+        printCanary(a, m);
+        std::fflush(stdout);
+    }
+    const QByteArray name = QByteArray(playback.name) + ", side by side (" + reference + ")";
+    row(name.constData(), median(app), median(ref), "ms", goal);
+    std::printf("  median of the rounds' ratios %.2fx; the highest %.2fx\n", median(ratios),
+                ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()));
+}
+
+// mpv against itself at the same moment, as the row above takes its rounds:
+// what chance alone gives a round taken side by side.
+void cpuTogetherSpreadRow(const bench::Player &mpv, const MediaServer &server,
+                          const Playback &playback, QSize area, const bench::Display &second)
+{
+    constexpr int rounds = 5;
+    constexpr double seconds = 12;
+    const QString url = server.url(QString::fromLatin1(playback.clip));
+    const bench::Display own{QString(), bench::xServerPid()};
+    std::vector<double> first, again, ratios;
+    double widest = 1.0;
+    for (int round = 1; round <= rounds; ++round) {
+        const auto [a, b] =
+            bench::measureTogether(mpv, own, mpv, second, url, seconds, area, playback.fullScreen);
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "round %d of mpv against itself side by side failed\n", round);
+            continue;
+        }
+        first.push_back(a.totalPerSecond());
+        again.push_back(b.totalPerSecond());
+        ratios.push_back(a.totalPerSecond() / b.totalPerSecond());
+        widest = qMax(widest, qMax(ratios.back(), 1.0 / ratios.back()));
+        std::printf("  round %d: mpv %.1f ms (X %.1f), mpv beside it %.1f ms (X %.1f): %.2fx\n",
+                    round, a.totalPerSecond(), a.serverMs / a.seconds, b.totalPerSecond(),
+                    b.serverMs / b.seconds, ratios.back());
+        printCanary(a, b);
+        std::fflush(stdout);
+    }
+    row("the same by mpv, against itself side by side", median(first), median(again), "ms", "");
     std::printf("  median of the rounds' ratios %.2fx; the widest pair %.2f to 1\n", median(ratios),
                 widest);
 }
@@ -358,31 +437,44 @@ void cpuRows(const QString &mpv, bool firstAlone)
     PlaybackServers servers;
     const MediaServer &server = servers.media;
     const bench::WakeCanary canary;
+    bench::SecondDisplay second;
+    const bool sideBySide = second.start();
     std::printf("CPU ms per playback second, player and X server, %s\n",
                 bench::xServerPid() ? "X server found" : "X server NOT found (client only)");
     const QStringList x11{QStringLiteral("--vo=x11")};
+    const bench::Player application{bench::Player::Kind::Application, g_playProbe, {}};
+    const bench::Player mpvX11{bench::Player::Kind::Mpv, mpv, x11};
     const Playback playbacks[] = {
         {"clip640.mp4", "640x360 in the window", false},
         {"clip640.mp4", "640x360 full screen", true},
         {"clip1280.mp4", "1280x720 in the window", false},
         {"clip1280.mp4", "1280x720 full screen", true},
     };
+    // Judged side by side, where a moment in which the machine charges more
+    // for the same work falls on both players; one after the other, as
+    // information: such a moment falls on one of them.
     for (const Playback &playback : playbacks) {
-        const QSize area = cpuRow(playback, mpv, x11, "mpv --vo=x11", server);
+        const QSize area = cpuRow(playback, mpv, x11, "mpv --vo=x11", server, "");
         if (&playback == &playbacks[0])
             cpuSpreadRow(mpv, x11, server.url(QString::fromLatin1(playback.clip)), area);
+        if (sideBySide) {
+            cpuTogetherRow(playback, application, mpvX11, "mpv --vo=x11", server, area,
+                           second.display(), "<= 1.0x");
+            if (&playback == &playbacks[0])
+                cpuTogetherSpreadRow(mpvX11, server, playback, area, second.display());
+        }
         if (firstAlone)
             return;
     }
     // mpv's default output, which falls back to SDL on a machine without a GPU.
-    cpuRow(playbacks[0], mpv, {}, "mpv", server);
+    cpuRow(playbacks[0], mpv, {}, "mpv", server, "");
     // The OpenGL surface, which a machine with a GPU chooses, against mpv's
     // OpenGL output.
     QProcessEnvironment withGl = QProcessEnvironment::systemEnvironment();
     withGl.insert(QStringLiteral("TAFSIR_VIDEO_SURFACE"), QStringLiteral("gl"));
     const Playback gl{"clip640.mp4", "OpenGL surface, 640x360 in the window", false};
     cpuRow(gl, mpv, {QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-sw")}, "mpv --vo=gpu",
-           server, withGl);
+           server, "", withGl);
 }
 
 } // namespace
