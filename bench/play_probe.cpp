@@ -16,33 +16,57 @@
 #include "windows/episode/episode_window.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPaintEvent>
+#include <QPointer>
 #include <map>
 
 using namespace bench;
 
 namespace {
 
-// The pixels each widget painted while counting, named by class and object
-// name: a round that costs more shows here whether it painted more.
+// The pixels each widget painted while counting: a round that costs more
+// shows here whether it painted more. Counted by widget as the events pass,
+// named by class and object name at the end, so that the counting adds
+// little to what is measured.
 class PaintTally : public QObject
 {
 public:
     bool counting = false;
-    std::map<QString, qint64> pixels;
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (counting && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            qint64 area = 0;
+        if (counting && event->type() == QEvent::Paint) {
+            Count &count = m_pixels[watched];
+            if (!count.widget)
+                count.widget = watched;
             for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
-                area += qint64(r.width()) * r.height();
-            const QString name = watched->objectName();
-            pixels[QString::fromLatin1(watched->metaObject()->className()) + '/' +
-                   (name.isEmpty() ? QStringLiteral("-") : name)] += area;
+                count.pixels += qint64(r.width()) * r.height();
         }
         return false;
     }
+
+    // By "class/name" of widget, of those still there.
+    std::map<QString, qint64> byName() const
+    {
+        std::map<QString, qint64> named;
+        for (const Count &count : m_pixels) {
+            if (!count.widget)
+                continue;
+            const QString name = count.widget->objectName();
+            named[QString::fromLatin1(count.widget->metaObject()->className()) + '/' +
+                  (name.isEmpty() ? QStringLiteral("-") : name)] += count.pixels;
+        }
+        return named;
+    }
+
+private:
+    struct Count
+    {
+        QPointer<QObject> widget;
+        qint64 pixels = 0;
+    };
+    QHash<const QObject *, Count> m_pixels;
 };
 
 // Each thread of this process so far, by name (threads of one name
@@ -115,7 +139,7 @@ int playApp(const QString &url, double startAt, double seconds, bool fullScreen)
             } else if (!ended && begin >= 0 && state.position >= begin + seconds) {
                 ended = true;
                 figure("frames", frames);
-                for (const auto &[name, area] : painted.pixels)
+                for (const auto &[name, area] : painted.byName())
                     figure(qPrintable("painted:" + name), double(area));
                 for (const auto &[name, use] : threadUse()) {
                     figure(qPrintable("thread:" + name), use.cpuMs - threadsAtBegin[name].cpuMs);
