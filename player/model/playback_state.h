@@ -52,6 +52,9 @@ struct PlaybackState
     bool muted = false;
     double speed = 1.0;    // playback speed, pitch kept
     bool hasVideo = false; // a picture of the open file is decoded
+    // The picture's size as shown (after its filters and its pixels'
+    // shape), which the video area fits it into; invalid while unknown.
+    QSize pictureSize;
     // The open file plays a picture: known from the moment it is open,
     // before its first picture is decoded.
     bool videoChosen = false;

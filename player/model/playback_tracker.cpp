@@ -162,6 +162,12 @@ void PlaybackTracker::propertyChanged(Observed property, std::optional<double> v
         // a decoder that fails later takes the track away.
         m_state.videoChosen = value.has_value();
         break;
+    case Observed::PictureWidth:
+        m_state.pictureSize.setWidth(value && *value > 0 ? qRound(*value) : -1);
+        break;
+    case Observed::PictureHeight:
+        m_state.pictureSize.setHeight(value && *value > 0 ? qRound(*value) : -1);
+        break;
     case Observed::Seeking:
         m_seeking = flag;
         break;

@@ -38,6 +38,10 @@ enum class Observed {
     // The sound output: 1 for a sound server or device, 0 for the null
     // output the core falls back to when none answers, none without sound.
     SoundOutput,
+    // The picture's size as shown, after its filters and its pixels' shape;
+    // none without a picture.
+    PictureWidth,
+    PictureHeight,
 };
 
 enum class EndReason {

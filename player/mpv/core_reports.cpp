@@ -213,6 +213,9 @@ const std::vector<ObservedProperty> &observedProperties()
         {Observed::SoundOutput, "current-ao", MPV_FORMAT_STRING},
         // A map: its fields are reported one by one.
         {Observed::CachedUntil, "demuxer-cache-state", MPV_FORMAT_NODE},
+        // Reported when the picture's shape changes, not with each frame.
+        {Observed::PictureWidth, "dwidth", MPV_FORMAT_INT64},
+        {Observed::PictureHeight, "dheight", MPV_FORMAT_INT64},
     };
     return table;
 }

@@ -171,6 +171,7 @@ private slots:
     void restMeansNothingOpenOrOpening();
     void pauseHoldsWhileConnecting();
     void seekableIsTheOpenFiles();
+    void pictureSizeIsTheShownOne();
 };
 
 void TestPlaybackTracker::statusFollowsTheReports_data()
@@ -483,6 +484,21 @@ void TestPlaybackTracker::seekableIsTheOpenFiles()
     QVERIFY(!tracker.state().seekable);
     runSteps(tracker, playing() + Steps{set(Observed::Seekable, 0)}); // an endless stream
     QVERIFY(!tracker.state().seekable);
+}
+
+// The picture's size as the core shows it (after its filters and its
+// pixels' shape), by which the surface places the picture; unknown again
+// once the core has none.
+void TestPlaybackTracker::pictureSizeIsTheShownOne()
+{
+    PlaybackTracker tracker;
+    QVERIFY(!tracker.state().pictureSize.isValid());
+    runSteps(tracker, playing() + Steps{set(Observed::PictureWidth, 853),
+                                        set(Observed::PictureHeight, 480)});
+    QCOMPARE(tracker.state().pictureSize, QSize(853, 480));
+    runSteps(tracker, {set(Observed::PictureWidth, std::nullopt),
+                       set(Observed::PictureHeight, std::nullopt)});
+    QVERIFY(!tracker.state().pictureSize.isValid());
 }
 
 QTEST_GUILESS_MAIN(TestPlaybackTracker)
