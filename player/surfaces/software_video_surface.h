@@ -1,7 +1,9 @@
 #pragma once
 
 // The video surface drawn in software: mpv's software render context draws
-// each frame into an image that a plain widget paints. Where OpenGL is
+// each frame into the window's own image where it can (the part of the
+// window the picture covers, when nothing lies on it), and otherwise into
+// an image of the surface's that a plain widget paints. Where OpenGL is
 // itself a software rasteriser this costs less than any OpenGL path, and it
 // needs no OpenGL at all.
 
@@ -12,6 +14,7 @@
 #include <memory>
 
 struct mpv_render_context;
+class QPainter;
 
 namespace player {
 
@@ -26,6 +29,7 @@ public:
 protected:
     void onRenderUpdate() override;
     void blankChanged() override;
+    void pictureChanged() override;
     void skipPendingFrame() override;
     bool hasPendingFrame() const override { return m_framePending; }
 
@@ -34,9 +38,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void drawFrame();
-    void render(bool skip);
-    bool ensureImage();
+    // Where the picture goes in the surface: the part a known picture
+    // covers, or, before its size is known and at scales other than 1, the
+    // whole surface, where mpv places it.
+    QRect pictureRect() const;
+    // Draws the current frame into `pixels`, rows `stride` bytes apart.
+    bool render(uchar *pixels, QSize size, qsizetype stride);
+    // Draws it straight into the image `painter` paints on, when that is
+    // the window's own and the picture lies whole in it.
+    bool renderIntoPaintDevice(QPainter &painter, const QRect &picture);
+    // Draws it into the surface's own image, of `size` device pixels.
+    bool renderIntoImage(QSize size);
 
     struct FreeMemory
     {
@@ -46,7 +58,7 @@ private:
     MpvHandle m_handle;
     mpv_render_context *m_render = nullptr;
     bool m_framePending = false;
-    // A frame drawn into the image that has not reached the screen yet.
+    // A frame offered that has not reached the screen yet.
     bool m_framePainted = true;
     // Aligned for mpv's converters, which take their fast path only then.
     std::unique_ptr<uchar, FreeMemory> m_pixels;

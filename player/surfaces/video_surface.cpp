@@ -32,6 +32,15 @@ void VideoSurface::setBlank(bool blank)
     blankChanged();
 }
 
+void VideoSurface::setPicture(QSize size, bool fitToArea)
+{
+    if (size == m_pictureSize && fitToArea == m_fitToArea)
+        return;
+    m_pictureSize = size;
+    m_fitToArea = fitToArea;
+    pictureChanged();
+}
+
 mpv_render_context *VideoSurface::createRenderContext(mpv_handle *core, mpv_render_param *params)
 {
     mpv_render_context *render = nullptr;

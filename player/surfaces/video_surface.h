@@ -30,6 +30,12 @@ public:
     void setBlank(bool blank);
     bool isBlank() const { return m_blank; }
 
+    // The picture's size as shown (invalid while unknown), and whether it
+    // is enlarged to fill the area (full screen) or never shown larger than
+    // it is: a surface that places the picture itself draws only its part
+    // of the area with each frame.
+    void setPicture(QSize size, bool fitToArea);
+
 signals:
     // The render context exists: the engine may open media now.
     void renderReady();
@@ -58,6 +64,10 @@ protected:
 
     // Draws black or the picture again, after setBlank().
     virtual void blankChanged() = 0;
+    // After setPicture() changed either; nothing by default.
+    virtual void pictureChanged() {}
+    QSize pictureSize() const { return m_pictureSize; }
+    bool fitsToArea() const { return m_fitToArea; }
     // Takes a frame that mpv offered without drawing it.
     virtual void skipPendingFrame() = 0;
     virtual bool hasPendingFrame() const = 0;
@@ -66,6 +76,8 @@ protected:
 
 private:
     bool m_blank = true;
+    QSize m_pictureSize;
+    bool m_fitToArea = false;
 };
 
 } // namespace player

@@ -148,6 +148,8 @@ void PlayerWidget::setFullScreenShown(bool fullScreen)
     m_fullScreen = fullScreen;
     m_actions->setFullScreen(fullScreen);
     m_engine->setFitToArea(fullScreen);
+    if (m_surface)
+        m_surface->setPicture(m_engine->state().pictureSize, fullScreen);
     // Mouse moves anywhere over the player bring the controls back, over
     // whichever child they land.
     if (fullScreen) {
@@ -220,6 +222,7 @@ void PlayerWidget::showState(const PlaybackState &state)
     // file whose first picture is still being decoded is not sound only.
     const bool soundOnly = !state.hasVideo && !state.videoChosen && isRunning(state.status);
     if (m_surface) {
+        m_surface->setPicture(state.pictureSize, m_fullScreen);
         m_surface->setBlank(!state.hasVideo);
         m_surface->setVisible(!soundOnly);
     }

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTest>
 #include <QTransform>
 
@@ -80,6 +81,7 @@ private slots:
     void initTestCase();
     void rotatedPictureIsUpright_data();
     void rotatedPictureIsUpright();
+    void blackBesideThePicture();
     void picturesSecondsApartPlayToTheEnd_data();
     void picturesSecondsApartPlayToTheEnd();
     void overstatedLengthEndsAsFinished();
@@ -134,6 +136,55 @@ void TestUnusualMedia::rotatedPictureIsUpright()
                                 .arg(differences().second)));
     testing::grabScreenOf(area).save(
         QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("rotated-%1.png").arg(turn)));
+}
+
+// Black beside the picture, where nothing of it is: after the area grows
+// wider than the picture's shape, and after a picture of another shape in
+// the same player. The surface draws only the picture's part with each
+// frame, and paints the black beside it when the area or the shape changes.
+void TestUnusualMedia::blackBesideThePicture()
+{
+    PlayerHost host;
+    // Room for the player to grow into, where the window's own background
+    // is painted first.
+    host.window.resize(620, host.window.height());
+    QVERIFY(host.show());
+    QWidget *area = videoAreaOf(host.player);
+    QRect picture, bright;
+    const auto onlyBlackBeside = [&](QSize source) {
+        QImage shot = testing::grabScreenOf(area);
+        picture = testing::videoRect(source, shot.size(), false);
+        const QRect shown = brightArea(shot);
+        {
+            QPainter cover(&shot);
+            cover.fillRect(picture.adjusted(-2, -2, 2, 2), Qt::black);
+        }
+        bright = brightArea(shot);
+        // The picture is there, and nothing else is.
+        return shown.width() >= picture.width() - 2 && shown.height() >= picture.height() - 2 &&
+               bright.isEmpty();
+    };
+    const auto fault = [&] {
+        return QStringLiteral("the picture at %1,%2 %3x%4, and beside it %5,%6 %7x%8")
+            .arg(picture.x())
+            .arg(picture.y())
+            .arg(picture.width())
+            .arg(picture.height())
+            .arg(bright.x())
+            .arg(bright.y())
+            .arg(bright.width())
+            .arg(bright.height());
+    };
+    const QSize wide(640, 360), tall(360, 640);
+    QVERIFY(playAndPause(host, m_server.url(QStringLiteral("orient.mp4"))));
+    QTRY_VERIFY2(onlyBlackBeside(wide), qPrintable(fault()));
+    // Wider than the picture's shape: black left and right of it.
+    host.player->setGeometry(0, 0, 600, host.player->height());
+    QTRY_VERIFY2(area->width() >= 580 && onlyBlackBeside(wide), qPrintable(fault()));
+    QVERIFY(playAndPause(host, m_server.url(QStringLiteral("rotated-90.mp4"))));
+    QTRY_VERIFY2(onlyBlackBeside(tall), qPrintable(fault()));
+    testing::grabScreenOf(area).save(
+        QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("black-beside.png")));
 }
 
 void TestUnusualMedia::picturesSecondsApartPlayToTheEnd_data()
