@@ -489,12 +489,12 @@ int main(int argc, char *argv[])
     g_probeMpv =
         QFileInfo(QCoreApplication::applicationDirPath() + "/tafsir-probe-mpv").absoluteFilePath();
     const int runs = 5;
-    // One part alone when named: startup, switching, player-memory, memory,
-    // first-frame, cpu (or its first row and the machine's spread alone,
-    // cpu-window), stall or quit.
-    const QString only = app.arguments().value(1);
-    const auto part = [&only](const char *name) {
-        return only.isEmpty() || only == name;
+    // The parts named, or every part: startup, switching, player-memory,
+    // memory, first-frame, cpu (or its first row and the machine's spread
+    // alone, cpu-window), stall and quit, in that order.
+    const QStringList named = app.arguments().mid(1);
+    const auto part = [&named](const char *name) {
+        return named.isEmpty() || named.contains(QLatin1String(name));
     };
     std::printf("%-44s %15s %15s %8s   %s\n", "figure", "application", "reference", "ratio",
                 "goal");
@@ -554,8 +554,8 @@ int main(int argc, char *argv[])
             "<= 1.2x");
     }
 
-    if (part("cpu") || only == "cpu-window")
-        cpuRows(QStandardPaths::findExecutable("mpv"), only == "cpu-window");
+    if (part("cpu") || named.contains(QStringLiteral("cpu-window")))
+        cpuRows(QStandardPaths::findExecutable("mpv"), !part("cpu"));
 
     if (part("stall")) {
         // The windows' thread at a choice, with others playing behind it.
