@@ -104,4 +104,7 @@ Memory processMemory(qint64 pid);
 // The X server drawing on $DISPLAY, or 0 if it cannot be found here.
 qint64 xServerPid();
 
+// The benchmark's own display ($DISPLAY) and its server.
+Display ownDisplay();
+
 } // namespace bench

@@ -260,7 +260,7 @@ void cpuTogetherRow(const Playback &playback, const bench::Player &application,
     constexpr int rounds = 5;
     constexpr double seconds = 12;
     const QString url = server.url(QString::fromLatin1(playback.clip));
-    const bench::Display own{QString(), bench::xServerPid()};
+    const bench::Display own = bench::ownDisplay();
     std::vector<double> app, ref, ratios;
     for (int round = 1; round <= rounds; ++round) {
         const bool swapped = round % 2 == 0;
@@ -301,7 +301,7 @@ void cpuTogetherSpreadRow(const bench::Player &mpv, const MediaServer &server,
     constexpr int rounds = 5;
     constexpr double seconds = 12;
     const QString url = server.url(QString::fromLatin1(playback.clip));
-    const bench::Display own{QString(), bench::xServerPid()};
+    const bench::Display own = bench::ownDisplay();
     std::vector<double> first, again, ratios;
     double widest = 1.0;
     for (int round = 1; round <= rounds; ++round) {
