@@ -105,6 +105,8 @@ PlaybackMeasure between(const Reading &from, const Reading &to, QSize area)
     return measure;
 }
 
+} // namespace
+
 void endProcess(QProcess &process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -115,8 +117,6 @@ void endProcess(QProcess &process)
         process.waitForFinished();
     }
 }
-
-} // namespace
 
 double processCpuSeconds(qint64 pid)
 {

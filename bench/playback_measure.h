@@ -6,6 +6,7 @@
 // between two positions of the playback, so that starting and ending a
 // process are not counted; and the player's memory at the stretch's end.
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
@@ -106,5 +107,9 @@ qint64 xServerPid();
 
 // The benchmark's own display ($DISPLAY) and its server.
 Display ownDisplay();
+
+// Ends a process the benchmark started, asked first, then made to, and
+// waits for it.
+void endProcess(QProcess &process);
 
 } // namespace bench

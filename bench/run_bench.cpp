@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -30,6 +31,9 @@ double monotonicMs()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// Playback seconds each round of the CPU and memory rows measures.
+constexpr double kSeconds = 12;
 
 QString g_probe;
 QString g_playProbe; // the application playing, measured from outside
@@ -173,15 +177,14 @@ QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mp
              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     constexpr int rounds = 5;
-    constexpr double seconds = 12;
     const QString url = server.url(QString::fromLatin1(playback.clip));
     std::vector<double> app, ref, ratios;
     QSize area;
     for (int round = 1; round <= rounds; ++round) {
         const bench::PlaybackMeasure a =
-            bench::measureApplication(g_playProbe, url, seconds, playback.fullScreen, environment);
+            bench::measureApplication(g_playProbe, url, kSeconds, playback.fullScreen, environment);
         const bench::PlaybackMeasure m =
-            bench::measureMpv(mpv, mpvOptions, url, seconds, a.area, playback.fullScreen);
+            bench::measureMpv(mpv, mpvOptions, url, kSeconds, a.area, playback.fullScreen);
         if (!a.ok || !m.ok) {
             std::fprintf(stderr, "round %d of %s failed\n", round, playback.name);
             continue;
@@ -216,34 +219,31 @@ QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mp
 }
 
 // The machine's own spread: mpv against itself, the same clip in the same
-// area, in pairs of rounds as the rows above take them. A pair's ratio away
-// from 1 is what chance alone gives a round of those rows.
-void cpuSpreadRow(const QString &mpv, const QStringList &mpvOptions, const QString &url, QSize area)
+// area, in pairs of rounds taken as `measurePair` takes them. A pair's ratio
+// away from 1 is what chance alone gives a round taken so.
+using MeasurePair = std::function<std::pair<bench::PlaybackMeasure, bench::PlaybackMeasure>()>;
+void spreadRow(const char *name, const char *again, const MeasurePair &measurePair)
 {
     constexpr int rounds = 5;
-    constexpr double seconds = 12;
     std::vector<double> first, second, ratios;
     double widest = 1.0;
     for (int round = 1; round <= rounds; ++round) {
-        const bench::PlaybackMeasure a =
-            bench::measureMpv(mpv, mpvOptions, url, seconds, area, false);
-        const bench::PlaybackMeasure b =
-            bench::measureMpv(mpv, mpvOptions, url, seconds, area, false);
+        const auto [a, b] = measurePair();
         if (!a.ok || !b.ok) {
-            std::fprintf(stderr, "round %d of mpv against itself failed\n", round);
+            std::fprintf(stderr, "round %d of %s failed\n", round, name);
             continue;
         }
         first.push_back(a.totalPerSecond());
         second.push_back(b.totalPerSecond());
         ratios.push_back(a.totalPerSecond() / b.totalPerSecond());
         widest = qMax(widest, qMax(ratios.back(), 1.0 / ratios.back()));
-        std::printf("  round %d: mpv %.1f ms (X %.1f), mpv again %.1f ms (X %.1f): %.2fx\n", round,
-                    a.totalPerSecond(), a.serverMs / a.seconds, b.totalPerSecond(),
+        std::printf("  round %d: mpv %.1f ms (X %.1f), %s %.1f ms (X %.1f): %.2fx\n", round,
+                    a.totalPerSecond(), a.serverMs / a.seconds, again, b.totalPerSecond(),
                     b.serverMs / b.seconds, ratios.back());
         printCanary(a, b);
         std::fflush(stdout);
     }
-    row("the same by mpv, against itself", median(first), median(second), "ms", "");
+    row(name, median(first), median(second), "ms", "");
     std::printf("  median of the rounds' ratios %.2fx; the widest pair %.2f to 1\n", median(ratios),
                 widest);
 }
@@ -258,7 +258,6 @@ void cpuTogetherRow(const Playback &playback, const bench::Player &application,
                     QSize area, const bench::Display &second, const char *goal)
 {
     constexpr int rounds = 5;
-    constexpr double seconds = 12;
     const QString url = server.url(QString::fromLatin1(playback.clip));
     const bench::Display own = bench::ownDisplay();
     std::vector<double> app, ref, ratios;
@@ -266,7 +265,7 @@ void cpuTogetherRow(const Playback &playback, const bench::Player &application,
         const bool swapped = round % 2 == 0;
         const auto [a, m] =
             bench::measureTogether(application, swapped ? second : own, mpv, swapped ? own : second,
-                                   url, seconds, area, playback.fullScreen);
+                                   url, kSeconds, area, playback.fullScreen);
         if (!a.ok || !m.ok) {
             std::fprintf(stderr, "round %d of %s side by side failed\n", round, playback.name);
             continue;
@@ -291,39 +290,6 @@ void cpuTogetherRow(const Playback &playback, const bench::Player &application,
     row(name.constData(), median(app), median(ref), "ms", goal);
     std::printf("  median of the rounds' ratios %.2fx; the highest %.2fx\n", median(ratios),
                 ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()));
-}
-
-// mpv against itself at the same moment, as the row above takes its rounds:
-// what chance alone gives a round taken side by side.
-void cpuTogetherSpreadRow(const bench::Player &mpv, const MediaServer &server,
-                          const Playback &playback, QSize area, const bench::Display &second)
-{
-    constexpr int rounds = 5;
-    constexpr double seconds = 12;
-    const QString url = server.url(QString::fromLatin1(playback.clip));
-    const bench::Display own = bench::ownDisplay();
-    std::vector<double> first, again, ratios;
-    double widest = 1.0;
-    for (int round = 1; round <= rounds; ++round) {
-        const auto [a, b] =
-            bench::measureTogether(mpv, own, mpv, second, url, seconds, area, playback.fullScreen);
-        if (!a.ok || !b.ok) {
-            std::fprintf(stderr, "round %d of mpv against itself side by side failed\n", round);
-            continue;
-        }
-        first.push_back(a.totalPerSecond());
-        again.push_back(b.totalPerSecond());
-        ratios.push_back(a.totalPerSecond() / b.totalPerSecond());
-        widest = qMax(widest, qMax(ratios.back(), 1.0 / ratios.back()));
-        std::printf("  round %d: mpv %.1f ms (X %.1f), mpv beside it %.1f ms (X %.1f): %.2fx\n",
-                    round, a.totalPerSecond(), a.serverMs / a.seconds, b.totalPerSecond(),
-                    b.serverMs / b.seconds, ratios.back());
-        printCanary(a, b);
-        std::fflush(stdout);
-    }
-    row("the same by mpv, against itself side by side", median(first), median(again), "ms", "");
-    std::printf("  median of the rounds' ratios %.2fx; the widest pair %.2f to 1\n", median(ratios),
-                widest);
 }
 
 // What the application and mpv play against alike: the clips over http, and
@@ -357,15 +323,14 @@ void memoryRow(const QString &mpv)
     PlaybackServers servers;
     const MediaServer &server = servers.media;
     constexpr int rounds = 5;
-    constexpr double seconds = 12;
     const QString url = server.url(QStringLiteral("clip640.mp4"));
     std::vector<double> appRss, refRss, appPss, refPss, ratios;
     QSize area;
     for (int round = 1; round <= rounds; ++round) {
         const bench::PlaybackMeasure a =
-            bench::measureApplication(g_playProbe, url, seconds, false);
+            bench::measureApplication(g_playProbe, url, kSeconds, false);
         const bench::PlaybackMeasure m =
-            bench::measureMpv(mpv, {QStringLiteral("--vo=x11")}, url, seconds, a.area, false);
+            bench::measureMpv(mpv, {QStringLiteral("--vo=x11")}, url, kSeconds, a.area, false);
         if (!a.ok || !m.ok || m.residentKiB <= 0) {
             std::fprintf(stderr, "memory round %d failed\n", round);
             continue;
@@ -454,14 +419,21 @@ void cpuRows(const QString &mpv, bool firstAlone)
     // for the same work falls on both players; one after the other, as
     // information: such a moment falls on one of them.
     for (const Playback &playback : playbacks) {
+        const QString url = server.url(QString::fromLatin1(playback.clip));
         const QSize area = cpuRow(playback, mpv, x11, "mpv --vo=x11", server, "");
         if (&playback == &playbacks[0])
-            cpuSpreadRow(mpv, x11, server.url(QString::fromLatin1(playback.clip)), area);
+            spreadRow("the same by mpv, against itself", "mpv again", [&] {
+                return std::pair(bench::measureMpv(mpv, x11, url, kSeconds, area, false),
+                                 bench::measureMpv(mpv, x11, url, kSeconds, area, false));
+            });
         if (sideBySide) {
             cpuTogetherRow(playback, application, mpvX11, "mpv --vo=x11", server, area,
                            second.display(), "<= 1.0x");
             if (&playback == &playbacks[0])
-                cpuTogetherSpreadRow(mpvX11, server, playback, area, second.display());
+                spreadRow("the same by mpv, against itself side by side", "mpv beside it", [&] {
+                    return bench::measureTogether(mpvX11, bench::ownDisplay(), mpvX11,
+                                                  second.display(), url, kSeconds, area, false);
+                });
         }
         if (firstAlone)
             return;

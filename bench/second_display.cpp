@@ -37,23 +37,12 @@ bool managed(xcb_connection_t *connection)
     return found;
 }
 
-void end(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-}
-
 } // namespace
 
 SecondDisplay::~SecondDisplay()
 {
-    end(m_windowManager);
-    end(m_server);
+    endProcess(m_windowManager);
+    endProcess(m_server);
 }
 
 bool SecondDisplay::start()
