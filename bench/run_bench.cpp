@@ -166,43 +166,44 @@ struct Playback
     bool fullScreen;
 };
 
-// The application against mpv's own output, like with like: the same clip
-// over http from the same server, the same video area, the same stretch of
-// playback after its start, sound decoded to the same sound server, the X
-// server's CPU counted on both sides. Rounds interleave the two; each
-// round's ratio is printed, then the medians.
-// Returns the video area the rounds played in.
-QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpvOptions,
-             const char *reference, const MediaServer &server, const char *goal,
-             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+using MeasurePair = std::function<std::pair<bench::PlaybackMeasure, bench::PlaybackMeasure>()>;
+
+// The rounds of a row of the application against mpv: each player's CPU per
+// playback second and their ratio, and the area the application played in.
+struct RowRounds
 {
-    constexpr int rounds = 5;
-    const QString url = server.url(QString::fromLatin1(playback.clip));
     std::vector<double> app, ref, ratios;
     QSize area;
+};
+
+// Takes `rounds` pairs with `measurePair`, printing each with where it was
+// taken (`where`, given the round's number) and what the application did
+// in it: the frames it drew tell a round that did more work from one that
+// the machine made slower.
+RowRounds applicationRounds(const char *what, const char *reference,
+                            const std::function<MeasurePair(int)> &pairOfRound,
+                            const std::function<QByteArray(int)> &where)
+{
+    constexpr int rounds = 5;
+    RowRounds taken;
     for (int round = 1; round <= rounds; ++round) {
-        const bench::PlaybackMeasure a =
-            bench::measureApplication(g_playProbe, url, kSeconds, playback.fullScreen, environment);
-        const bench::PlaybackMeasure m =
-            bench::measureMpv(mpv, mpvOptions, url, kSeconds, a.area, playback.fullScreen);
+        const auto [a, m] = pairOfRound(round)();
         if (!a.ok || !m.ok) {
-            std::fprintf(stderr, "round %d of %s failed\n", round, playback.name);
+            std::fprintf(stderr, "round %d of %s failed\n", round, what);
             continue;
         }
-        area = a.area;
-        app.push_back(a.totalPerSecond());
-        ref.push_back(m.totalPerSecond());
-        ratios.push_back(a.totalPerSecond() / m.totalPerSecond());
-        // The frames drawn tell a round that did more work from one that
-        // the machine made slower.
-        std::printf("  round %d: application %.1f ms (X %.1f) over %.1f s, %d frames; %s %.1f ms "
+        taken.area = a.area;
+        taken.app.push_back(a.totalPerSecond());
+        taken.ref.push_back(m.totalPerSecond());
+        taken.ratios.push_back(a.totalPerSecond() / m.totalPerSecond());
+        std::printf("  round %d: application %.1f ms (X %.1f) over %.1f s, %d frames%s; %s %.1f ms "
                     "(X %.1f) over %.1f s: %.2fx\n",
                     round, a.totalPerSecond(), a.serverMs / a.seconds, a.seconds, a.frames,
-                    reference, m.totalPerSecond(), m.serverMs / m.seconds, m.seconds,
-                    ratios.back());
+                    where(round).constData(), reference, m.totalPerSecond(), m.serverMs / m.seconds,
+                    m.seconds, taken.ratios.back());
         printPainted(a);
-        std::printf("    context switches per second: application %.0f, %s %.0f; X server "
-                    "%.0f, %.0f\n",
+        std::printf("    context switches per second: application %.0f, %s %.0f; their X "
+                    "servers %.0f, %.0f\n",
                     a.switches / a.seconds, reference, m.switches / m.seconds,
                     a.serverSwitches / a.seconds, m.serverSwitches / m.seconds);
         std::printf("    kB written, read per second: application %.0f, %.0f; %s %.0f, %.0f\n",
@@ -211,17 +212,76 @@ QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mp
         printCanary(a, m);
         std::fflush(stdout);
     }
+    return taken;
+}
+
+// The application against mpv's own output, like with like: the same clip
+// over http from the same server, the same video area, the same stretch of
+// playback after its start, sound decoded to the same sound server, the X
+// server's CPU counted on both sides. Rounds interleave the two, one after
+// the other; each round's ratio is printed, then the medians.
+// Returns the video area the rounds played in.
+QSize cpuRow(const Playback &playback, const QString &mpv, const QStringList &mpvOptions,
+             const char *reference, const MediaServer &server, const char *goal,
+             const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    const QString url = server.url(QString::fromLatin1(playback.clip));
+    const RowRounds taken = applicationRounds(
+        playback.name, reference,
+        [&](int) -> MeasurePair {
+            return [&] {
+                const bench::PlaybackMeasure a = bench::measureApplication(
+                    g_playProbe, url, kSeconds, playback.fullScreen, environment);
+                return std::pair(a, bench::measureMpv(mpv, mpvOptions, url, kSeconds, a.area,
+                                                      playback.fullScreen));
+            };
+        },
+        [](int) { return QByteArray(); });
+    const QSize area = taken.area;
     const QByteArray name = QByteArray(playback.name) + " " + QByteArray::number(area.width()) +
                             "x" + QByteArray::number(area.height()) + " (" + reference + ")";
-    row(name.constData(), median(app), median(ref), "ms", goal);
-    std::printf("  median of the rounds' ratios %.2fx\n", median(ratios));
+    row(name.constData(), median(taken.app), median(taken.ref), "ms", goal);
+    std::printf("  median of the rounds' ratios %.2fx\n", median(taken.ratios));
     return area;
+}
+
+// The application against mpv at the same moment, each drawing on an X
+// server of its own (the benchmark's and a second one made alike): the
+// same clip, area and stretch, and whatever the machine charges meanwhile
+// it charges both. The players change displays from round to round. Each
+// round's ratio is printed, then the medians.
+void cpuTogetherRow(const Playback &playback, const bench::Player &application,
+                    const bench::Player &mpv, const char *reference, const MediaServer &server,
+                    QSize area, const bench::Display &second, const char *goal)
+{
+    const QString url = server.url(QString::fromLatin1(playback.clip));
+    const bench::Display own = bench::ownDisplay();
+    const auto swapped = [](int round) {
+        return round % 2 == 0;
+    };
+    const RowRounds taken = applicationRounds(
+        playback.name, reference,
+        [&](int round) -> MeasurePair {
+            return [&, round] {
+                return bench::measureTogether(application, swapped(round) ? second : own, mpv,
+                                              swapped(round) ? own : second, url, kSeconds, area,
+                                              playback.fullScreen);
+            };
+        },
+        [&](int round) {
+            return QByteArray(swapped(round) ? ", on the second display"
+                                             : ", on the first display");
+        });
+    const QByteArray name = QByteArray(playback.name) + ", side by side (" + reference + ")";
+    row(name.constData(), median(taken.app), median(taken.ref), "ms", goal);
+    std::printf("  median of the rounds' ratios %.2fx; the highest %.2fx\n", median(taken.ratios),
+                taken.ratios.empty() ? 0.0
+                                     : *std::max_element(taken.ratios.begin(), taken.ratios.end()));
 }
 
 // The machine's own spread: mpv against itself, the same clip in the same
 // area, in pairs of rounds taken as `measurePair` takes them. A pair's ratio
 // away from 1 is what chance alone gives a round taken so.
-using MeasurePair = std::function<std::pair<bench::PlaybackMeasure, bench::PlaybackMeasure>()>;
 void spreadRow(const char *name, const char *again, const MeasurePair &measurePair)
 {
     constexpr int rounds = 5;
@@ -246,50 +306,6 @@ void spreadRow(const char *name, const char *again, const MeasurePair &measurePa
     row(name, median(first), median(second), "ms", "");
     std::printf("  median of the rounds' ratios %.2fx; the widest pair %.2f to 1\n", median(ratios),
                 widest);
-}
-
-// The application against mpv at the same moment, each drawing on an X
-// server of its own (the benchmark's and a second one made alike): the
-// same clip, area and stretch, and whatever the machine charges meanwhile
-// it charges both. The players change displays from round to round. Each
-// round's ratio is printed, then the medians.
-void cpuTogetherRow(const Playback &playback, const bench::Player &application,
-                    const bench::Player &mpv, const char *reference, const MediaServer &server,
-                    QSize area, const bench::Display &second, const char *goal)
-{
-    constexpr int rounds = 5;
-    const QString url = server.url(QString::fromLatin1(playback.clip));
-    const bench::Display own = bench::ownDisplay();
-    std::vector<double> app, ref, ratios;
-    for (int round = 1; round <= rounds; ++round) {
-        const bool swapped = round % 2 == 0;
-        const auto [a, m] =
-            bench::measureTogether(application, swapped ? second : own, mpv, swapped ? own : second,
-                                   url, kSeconds, area, playback.fullScreen);
-        if (!a.ok || !m.ok) {
-            std::fprintf(stderr, "round %d of %s side by side failed\n", round, playback.name);
-            continue;
-        }
-        app.push_back(a.totalPerSecond());
-        ref.push_back(m.totalPerSecond());
-        ratios.push_back(a.totalPerSecond() / m.totalPerSecond());
-        std::printf("  round %d: application %.1f ms (X %.1f) over %.1f s, %d frames, on the %s "
-                    "display; %s %.1f ms (X %.1f) over %.1f s: %.2fx\n",
-                    round, a.totalPerSecond(), a.serverMs / a.seconds, a.seconds, a.frames,
-                    swapped ? "second" : "first", reference, m.totalPerSecond(),
-                    m.serverMs / m.seconds, m.seconds, ratios.back());
-        printPainted(a);
-        std::printf("    context switches per second: application %.0f, %s %.0f; X servers "
-                    "%.0f, %.0f\n",
-                    a.switches / a.seconds, reference, m.switches / m.seconds,
-                    a.serverSwitches / a.seconds, m.serverSwitches / m.seconds);
-        printCanary(a, m);
-        std::fflush(stdout);
-    }
-    const QByteArray name = QByteArray(playback.name) + ", side by side (" + reference + ")";
-    row(name.constData(), median(app), median(ref), "ms", goal);
-    std::printf("  median of the rounds' ratios %.2fx; the highest %.2fx\n", median(ratios),
-                ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()));
 }
 
 // What the application and mpv play against alike: the clips over http, and
