@@ -283,16 +283,26 @@ void TestPlayerView::leavingFullScreenRestoresTheWindow()
     // pixel, or at a scale factor of 2 to the nearest logical pixel, as a
     // window manager may have placed the frame at an odd device position.
     const int slack = qCeil(window->devicePixelRatio()) - 1;
+    QRect frameNow;
     const auto sameFrame = [&] {
-        const QRect now = testing::frameOnScreen(window->winId());
-        return now.size() == frameBefore.size() && qAbs(now.x() - frameBefore.x()) <= slack &&
-               qAbs(now.y() - frameBefore.y()) <= slack;
+        frameNow = testing::frameOnScreen(window->winId());
+        return frameNow.size() == frameBefore.size() &&
+               qAbs(frameNow.x() - frameBefore.x()) <= slack &&
+               qAbs(frameNow.y() - frameBefore.y()) <= slack;
     };
-    QTRY_VERIFY2(sameFrame(), qPrintable(QStringLiteral("before: %1,%2 %3x%4")
+    // The window manager puts the frame back as it took it full screen:
+    // given as long.
+    QTRY_VERIFY2_WITH_TIMEOUT(sameFrame(),
+                              qPrintable(QStringLiteral("before: %1,%2 %3x%4, now %5,%6 %7x%8")
                                              .arg(frameBefore.x())
                                              .arg(frameBefore.y())
                                              .arg(frameBefore.width())
-                                             .arg(frameBefore.height())));
+                                             .arg(frameBefore.height())
+                                             .arg(frameNow.x())
+                                             .arg(frameNow.y())
+                                             .arg(frameNow.width())
+                                             .arg(frameNow.height())),
+                              15000);
     // And drawn as it draws itself: no strip of full screen's pixels left.
     // The video is compared with its source; the rest with the window's own
     // drawing, which holds no video where a surface draws in a native window.
