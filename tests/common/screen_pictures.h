@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
+#include <QString>
 #include <QWidget>
 #include <cstdlib>
 
@@ -27,6 +28,12 @@ inline QImage grabScreenOf(const QWidget *widget)
 
 // Where a video of the given size is drawn in an area of the given size:
 // centred, aspect kept, scaled down to fit, and scaled up only if enlarge.
+// A rectangle as "x,y wxh", for a failing check's message.
+inline QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 inline QRect videoRect(QSize video, QSize area, bool enlarge)
 {
     double scale =

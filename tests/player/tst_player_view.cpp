@@ -292,17 +292,11 @@ void TestPlayerView::leavingFullScreenRestoresTheWindow()
     };
     // The window manager puts the frame back as it took it full screen:
     // given as long.
-    QTRY_VERIFY2_WITH_TIMEOUT(sameFrame(),
-                              qPrintable(QStringLiteral("before: %1,%2 %3x%4, now %5,%6 %7x%8")
-                                             .arg(frameBefore.x())
-                                             .arg(frameBefore.y())
-                                             .arg(frameBefore.width())
-                                             .arg(frameBefore.height())
-                                             .arg(frameNow.x())
-                                             .arg(frameNow.y())
-                                             .arg(frameNow.width())
-                                             .arg(frameNow.height())),
-                              15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        sameFrame(),
+        qPrintable(QStringLiteral("before: %1, now %2")
+                       .arg(testing::rectText(frameBefore), testing::rectText(frameNow))),
+        15000);
     // And drawn as it draws itself: no strip of full screen's pixels left.
     // The video is compared with its source; the rest with the window's own
     // drawing, which holds no video where a surface draws in a native window.

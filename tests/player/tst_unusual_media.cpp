@@ -165,15 +165,8 @@ void TestUnusualMedia::blackBesideThePicture()
                bright.isEmpty();
     };
     const auto fault = [&] {
-        return QStringLiteral("the picture at %1,%2 %3x%4, and beside it %5,%6 %7x%8")
-            .arg(picture.x())
-            .arg(picture.y())
-            .arg(picture.width())
-            .arg(picture.height())
-            .arg(bright.x())
-            .arg(bright.y())
-            .arg(bright.width())
-            .arg(bright.height());
+        return QStringLiteral("the picture at %1, and beside it %2")
+            .arg(testing::rectText(picture), testing::rectText(bright));
     };
     const QSize wide(640, 360), tall(360, 640);
     QVERIFY(playAndPause(host, m_server.url(QStringLiteral("orient.mp4"))));
