@@ -106,6 +106,12 @@ struct CoreClient::Shared : std::enable_shared_from_this<Shared>
         drainEnded.wait(lock, [this] { return !draining; });
     }
 
+    static void readPolled(mpv_handle *h, std::size_t index)
+    {
+        const ObservedProperty &property = polledProperties()[index];
+        mpv().getPropertyAsync(h, polledReplyOf(index), property.name, property.format);
+    }
+
     // What an event asks of the client thread itself.
     static void answer(mpv_handle *h, const mpv_event &event)
     {
@@ -120,12 +126,21 @@ struct CoreClient::Shared : std::enable_shared_from_this<Shared>
             if (event.error < 0)
                 qCWarning(lcMpv) << "a command failed:" << mpv().errorString(event.error);
             break;
+        case MPV_EVENT_PROPERTY_CHANGE:
+            if (const std::optional<std::size_t> polled = readOnChangeOf(event))
+                readPolled(h, *polled);
+            break;
         case MPV_EVENT_QUEUE_OVERFLOW: {
             // Reports were lost: the state is read again rather than guessed.
             qCWarning(lcMpv) << "the engine's reports overflowed; reading its state again";
             const std::vector<ObservedProperty> &observed = observedProperties();
-            for (std::size_t i = 0; i < observed.size(); ++i)
-                mpv().getPropertyAsync(h, rereadReplyOf(i), observed[i].name, observed[i].format);
+            for (std::size_t i = 0; i < observed.size(); ++i) {
+                if (!observed[i].coarse)
+                    mpv().getPropertyAsync(h, rereadReplyOf(i), observed[i].name,
+                                           observed[i].format);
+            }
+            for (std::size_t i = 0; i < polledProperties().size(); ++i)
+                readPolled(h, i);
             break;
         }
         default:
@@ -298,9 +313,8 @@ void CoreClient::poll()
 {
     if (!m_core)
         return;
-    const std::vector<ObservedProperty> &polled = polledProperties();
-    for (std::size_t i = 0; i < polled.size(); ++i)
-        mpv().getPropertyAsync(m_core.get(), polledReplyOf(i), polled[i].name, polled[i].format);
+    for (std::size_t i = 0; i < polledProperties().size(); ++i)
+        Shared::readPolled(m_core.get(), i);
 }
 
 void CoreClient::settingReplied(const Report &report)

@@ -4,8 +4,8 @@
 // requests (all asynchronous: the windows' thread never waits on a core).
 // Its events are taken on the client thread, one drain at a time, turned
 // into plain reports there and handed to the windows' thread in batches;
-// the position, which changes with every frame, passes on at most five
-// times a second (see PositionFold). What mpv alone needs
+// the position is watched in whole seconds and read in full with each, and
+// passes on at most five times a second (see PositionFold). What mpv alone needs
 // it answers itself: the hook that plans a file's picture, the errors of
 // requests (logged), the user's settings that reports of earlier steps
 // must not undo, lost reports.

@@ -73,6 +73,8 @@ std::vector<Report> observedReports(std::size_t index, const mpv_event_property 
     if (index >= table.size())
         return {};
     const Observed id = table[index].id;
+    if (table[index].coarse)
+        return {}; // its full reading reports it
     if (id == Observed::CachedUntil)
         return readAheadReports(property);
     if (id == Observed::SoundOutput)
@@ -194,7 +196,10 @@ std::optional<VideoTrack> videoTrackOf(const mpv_node &entry)
 const std::vector<ObservedProperty> &observedProperties()
 {
     static const std::vector<ObservedProperty> table = {
-        {Observed::Position, "time-pos", MPV_FORMAT_DOUBLE},
+        // In whole seconds: as a fraction, the core reports it with every
+        // frame and wakes the client thread each time. Each second is read
+        // in full, and so is each poll of the end watch.
+        {Observed::Position, "time-pos", MPV_FORMAT_INT64, true},
         {Observed::Duration, "duration", MPV_FORMAT_DOUBLE},
         {Observed::Paused, "pause", MPV_FORMAT_FLAG},
         {Observed::PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG},
@@ -222,12 +227,32 @@ const std::vector<ObservedProperty> &observedProperties()
 
 const std::vector<ObservedProperty> &polledProperties()
 {
-    // Reported by the core only after a frame is shown.
+    // Reported by the core only after a frame is shown, or watched only
+    // coarsely.
     static const std::vector<ObservedProperty> table = {
+        {Observed::Position, "time-pos", MPV_FORMAT_DOUBLE},
         {Observed::AudioPosition, "audio-pts", MPV_FORMAT_DOUBLE},
         {Observed::StreamPosition, "stream-pos", MPV_FORMAT_INT64},
     };
     return table;
+}
+
+std::optional<std::size_t> readOnChangeOf(const mpv_event &event)
+{
+    if (event.event_id != MPV_EVENT_PROPERTY_CHANGE)
+        return std::nullopt;
+    const ReplyId id = ReplyId::unpack(event.reply_userdata);
+    const std::vector<ObservedProperty> &observed = observedProperties();
+    if (id.kind != ReplyKind::Observed || id.value == 0 || id.value > observed.size() ||
+        !observed[id.value - 1].coarse) {
+        return std::nullopt;
+    }
+    const std::vector<ObservedProperty> &polled = polledProperties();
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+        if (polled[i].id == observed[id.value - 1].id)
+            return i;
+    }
+    return std::nullopt;
 }
 
 quint64 observedReplyOf(std::size_t index)

@@ -56,12 +56,20 @@ struct ObservedProperty
     Observed id;
     const char *name;
     mpv_format format;
+    // Watched in a coarser format than the engine needs: a change reports
+    // nothing itself but is the cue to read the property in full, as one of
+    // the polled properties (readOnChangeOf).
+    bool coarse = false;
 };
 
 // The properties every core is asked to report as they change, and those
 // the end watch asks for a few times a second instead.
 const std::vector<ObservedProperty> &observedProperties();
 const std::vector<ObservedProperty> &polledProperties();
+
+// The polled property to read at once because `event` reports a change of
+// one watched coarsely; none for any other event.
+std::optional<std::size_t> readOnChangeOf(const mpv_event &event);
 
 // The reply numbers a property's reports and answers carry.
 quint64 observedReplyOf(std::size_t index);
@@ -72,11 +80,13 @@ quint64 rereadReplyOf(std::size_t index);
 // nothing (log lines and the replies of other commands).
 std::vector<Report> reportsOf(const mpv_event &event);
 
-// Position reports come with every frame the core shows. They are folded
-// into the latest on their way to the windows' thread: one passes on at
-// most every kPositionEveryMs, and the latest held back passes on before
-// any other report, so the order of what happened is kept and the end of
-// a file finds the position where the file ended.
+// Position reports come with each whole second played and with the end
+// watch's polls, and would come with every frame if the core were asked
+// for them so. They are folded into the latest on their way to the
+// windows' thread: one passes on at most every kPositionEveryMs, and the
+// latest held back passes on before any other report, so the order of
+// what happened is kept and the end of a file finds the position where
+// the file ended.
 class PositionFold
 {
 public:

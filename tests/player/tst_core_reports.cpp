@@ -27,6 +27,7 @@ struct Made
     mpv_event_start_file start{};
     mpv_event_command command{};
     double number = 0;
+    int64_t whole = 0;
     int flag = 0;
     const char *text = nullptr;
     mpv_node node{};
@@ -57,6 +58,36 @@ Maker changed(Observed id, double value)
         m.number = value;
         m.property.format = MPV_FORMAT_DOUBLE;
         m.property.data = &m.number;
+        m.event.data = &m.property;
+    };
+}
+
+Maker changedInteger(Observed id, int64_t value)
+{
+    return [=](Made &m) {
+        m.event.event_id = MPV_EVENT_PROPERTY_CHANGE;
+        m.event.reply_userdata = observedIndex(id);
+        m.whole = value;
+        m.property.format = MPV_FORMAT_INT64;
+        m.property.data = &m.whole;
+        m.event.data = &m.property;
+    };
+}
+
+// The answer to a poll of the property `id`; none with `error`.
+Maker polled(Observed id, double value, int error = 0)
+{
+    return [=](Made &m) {
+        const auto &table = player::polledProperties();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i].id == id)
+                m.event.reply_userdata = player::polledReplyOf(i);
+        }
+        m.event.event_id = MPV_EVENT_GET_PROPERTY_REPLY;
+        m.event.error = error;
+        m.number = value;
+        m.property.format = error < 0 ? MPV_FORMAT_NONE : MPV_FORMAT_DOUBLE;
+        m.property.data = error < 0 ? nullptr : &m.number;
         m.event.data = &m.property;
     };
 }
@@ -252,6 +283,8 @@ class TestCoreReports : public QObject
 private slots:
     void eventsBecomeReports_data();
     void eventsBecomeReports();
+    void readOnChange_data();
+    void readOnChange();
     void positionsAreFolded_data();
     void positionsAreFolded();
 };
@@ -263,7 +296,16 @@ void TestCoreReports::eventsBecomeReports_data()
     const auto row = [](const char *name, Maker make, std::vector<Report> expected) {
         QTest::newRow(name) << make << expected;
     };
-    row("position", changed(Observed::Position, 12.5), {reportOf(Observed::Position, 12.5)});
+    // Watched in whole seconds, read in full (readOnChange below).
+    row("a whole second of the position", changedInteger(Observed::Position, 12), {});
+    row("the position read in full", polled(Observed::Position, 12.5),
+        {reportOf(Observed::Position, 12.5)});
+    row("no position to read", polled(Observed::Position, 0, MPV_ERROR_PROPERTY_UNAVAILABLE),
+        {reportOf(Observed::Position, std::nullopt)});
+    row("the sound's position", polled(Observed::AudioPosition, 11.9),
+        {reportOf(Observed::AudioPosition, 11.9)});
+    row("buffering", changedInteger(Observed::BufferingPercent, 40),
+        {reportOf(Observed::BufferingPercent, 40.0)});
     row("paused", changedFlag(Observed::Paused, true), {reportOf(Observed::Paused, 1.0)});
     row("no video format", changedText(Observed::VideoFormat, nullptr),
         {reportOf(Observed::VideoFormat, std::nullopt)});
@@ -358,6 +400,46 @@ void TestCoreReports::eventsBecomeReports()
         QCOMPARE(int(reports[i].kind), int(expected[i].kind));
         QVERIFY2(reports[i] == expected[i], qPrintable(QString::number(i)));
     }
+}
+
+void TestCoreReports::readOnChange_data()
+{
+    QTest::addColumn<Maker>("make");
+    // The property read at once, in the format read; none when nothing is.
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("a whole second of the position")
+        << changedInteger(Observed::Position, 12) << QByteArray("time-pos")
+        << int(MPV_FORMAT_DOUBLE);
+    QTest::newRow("the position gone") << changedText(Observed::Position, nullptr)
+                                       << QByteArray("time-pos") << int(MPV_FORMAT_DOUBLE);
+    // The answer itself asks for nothing more.
+    QTest::newRow("the position read in full")
+        << polled(Observed::Position, 12.5) << QByteArray() << 0;
+    QTest::newRow("the length") << changed(Observed::Duration, 30.0) << QByteArray() << 0;
+    QTest::newRow("paused") << changedFlag(Observed::Paused, true) << QByteArray() << 0;
+    QTest::newRow("a property of no table") << Maker([](Made &m) {
+        changedInteger(Observed::Position, 1)(m);
+        m.event.reply_userdata = player::observedReplyOf(999);
+    }) << QByteArray() << 0;
+}
+
+void TestCoreReports::readOnChange()
+{
+    QFETCH(Maker, make);
+    QFETCH(QByteArray, name);
+    QFETCH(int, format);
+    Made made;
+    make(made);
+    const std::optional<std::size_t> read = player::readOnChangeOf(made.event);
+    QCOMPARE(read.has_value(), !name.isEmpty());
+    if (!read)
+        return;
+    const player::ObservedProperty &property = player::polledProperties().at(*read);
+    QCOMPARE(QByteArray(property.name), name);
+    QCOMPARE(int(property.format), format);
+    // Its answer reports the position the engine tracks.
+    QCOMPARE(property.id, Observed::Position);
 }
 
 void TestCoreReports::positionsAreFolded_data()
