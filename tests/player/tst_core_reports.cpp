@@ -50,26 +50,18 @@ quint64 observedIndex(Observed id)
     return 0;
 }
 
-Maker changed(Observed id, double value)
+// A change of the observed property `id` to `value`, reported in `format`
+// (a fraction or a whole number).
+Maker changed(Observed id, double value, mpv_format format = MPV_FORMAT_DOUBLE)
 {
     return [=](Made &m) {
         m.event.event_id = MPV_EVENT_PROPERTY_CHANGE;
         m.event.reply_userdata = observedIndex(id);
         m.number = value;
-        m.property.format = MPV_FORMAT_DOUBLE;
-        m.property.data = &m.number;
-        m.event.data = &m.property;
-    };
-}
-
-Maker changedInteger(Observed id, int64_t value)
-{
-    return [=](Made &m) {
-        m.event.event_id = MPV_EVENT_PROPERTY_CHANGE;
-        m.event.reply_userdata = observedIndex(id);
-        m.whole = value;
-        m.property.format = MPV_FORMAT_INT64;
-        m.property.data = &m.whole;
+        m.whole = int64_t(value);
+        m.property.format = format;
+        m.property.data = format == MPV_FORMAT_INT64 ? static_cast<void *>(&m.whole)
+                                                     : static_cast<void *>(&m.number);
         m.event.data = &m.property;
     };
 }
@@ -297,14 +289,14 @@ void TestCoreReports::eventsBecomeReports_data()
         QTest::newRow(name) << make << expected;
     };
     // Watched in whole seconds, read in full (readOnChange below).
-    row("a whole second of the position", changedInteger(Observed::Position, 12), {});
+    row("a whole second of the position", changed(Observed::Position, 12, MPV_FORMAT_INT64), {});
     row("the position read in full", polled(Observed::Position, 12.5),
         {reportOf(Observed::Position, 12.5)});
     row("no position to read", polled(Observed::Position, 0, MPV_ERROR_PROPERTY_UNAVAILABLE),
         {reportOf(Observed::Position, std::nullopt)});
     row("the sound's position", polled(Observed::AudioPosition, 11.9),
         {reportOf(Observed::AudioPosition, 11.9)});
-    row("buffering", changedInteger(Observed::BufferingPercent, 40),
+    row("buffering", changed(Observed::BufferingPercent, 40, MPV_FORMAT_INT64),
         {reportOf(Observed::BufferingPercent, 40.0)});
     row("paused", changedFlag(Observed::Paused, true), {reportOf(Observed::Paused, 1.0)});
     row("no video format", changedText(Observed::VideoFormat, nullptr),
@@ -409,7 +401,7 @@ void TestCoreReports::readOnChange_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<int>("format");
     QTest::newRow("a whole second of the position")
-        << changedInteger(Observed::Position, 12) << QByteArray("time-pos")
+        << changed(Observed::Position, 12, MPV_FORMAT_INT64) << QByteArray("time-pos")
         << int(MPV_FORMAT_DOUBLE);
     QTest::newRow("the position gone") << changedText(Observed::Position, nullptr)
                                        << QByteArray("time-pos") << int(MPV_FORMAT_DOUBLE);
@@ -419,7 +411,7 @@ void TestCoreReports::readOnChange_data()
     QTest::newRow("the length") << changed(Observed::Duration, 30.0) << QByteArray() << 0;
     QTest::newRow("paused") << changedFlag(Observed::Paused, true) << QByteArray() << 0;
     QTest::newRow("a property of no table") << Maker([](Made &m) {
-        changedInteger(Observed::Position, 1)(m);
+        changed(Observed::Position, 1, MPV_FORMAT_INT64)(m);
         m.event.reply_userdata = player::observedReplyOf(999);
     }) << QByteArray() << 0;
 }
