@@ -32,9 +32,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtMath>
+#include <csignal>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <xcb/xcb.h>
 
 using player::Status;
 using testing::PlayerHost;
@@ -145,6 +149,36 @@ bool showPlayingAndPaused(windows::EpisodeWindow &window, const QString &url)
     return QTest::qWaitForWindowActive(&window) && playOrientAndPause(window.player(), url);
 }
 
+// A process stopped for as long as this lives (none for pid 0).
+class HeldUp
+{
+public:
+    explicit HeldUp(pid_t pid) : m_pid(pid)
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+    ~HeldUp()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+    }
+    HeldUp(const HeldUp &) = delete;
+    HeldUp &operator=(const HeldUp &) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+// Returns once the X server has taken every request this process sent it.
+void syncWithTheServer()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    QVERIFY(x11);
+    xcb_connection_t *connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 } // namespace
 
 class TestPlayerView : public QObject
@@ -157,6 +191,7 @@ private slots:
     void pictureIsUprightInTheWindow();
     void pictureIsWholeAroundTheList();
     void fullScreenFillsTheScreenAndHidesTheControls();
+    void leavingFullScreenRestoresTheWindow_data();
     void leavingFullScreenRestoresTheWindow();
     void newChoiceAndFailureClearThePicture();
     void soundOnlyFileShowsACard();
@@ -257,8 +292,22 @@ void TestPlayerView::fullScreenFillsTheScreenAndHidesTheControls()
         qPrintable(fault));
 }
 
+void TestPlayerView::leavingFullScreenRestoresTheWindow_data()
+{
+    // Whether the window manager is held up while the window leaves full
+    // screen, and gets to the window's requests only after all of them are
+    // in (as on a loaded machine, at its worst).
+    QTest::addColumn<bool>("managerHeldUp");
+    QTest::newRow("window manager at hand") << false;
+    QTest::newRow("window manager held up") << true;
+}
+
 void TestPlayerView::leavingFullScreenRestoresTheWindow()
 {
+    QFETCH(bool, managerHeldUp);
+    const qint64 manager = qEnvironmentVariableIntValue("TAFSIR_TEST_WM_PID");
+    if (managerHeldUp && manager <= 0)
+        QSKIP("no window manager of the test's own to hold up");
     app::prepareQtApplication();
     auto application = std::make_unique<app::Application>();
     auto *window =
@@ -276,8 +325,17 @@ void TestPlayerView::leavingFullScreenRestoresTheWindow()
     QTRY_VERIFY(window->isFullScreen());
     // Full screen reached, as the window manager has it, before leaving it.
     QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), window->screen()->geometry(), 15000);
-    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-    QTRY_VERIFY(!window->isFullScreen());
+    {
+        const HeldUp held(managerHeldUp ? pid_t(manager) : 0);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!window->isFullScreen());
+        syncWithTheServer();
+        // Not shown again while the window manager still holds it: the
+        // window's state would be built from full screen's, not yet taken
+        // away, and the manager would make it full screen again.
+        if (managerHeldUp)
+            QVERIFY(!window->isVisible());
+    }
 
     // Where it was, frame and all, as the X server has it: to the device
     // pixel, or at a scale factor of 2 to the nearest logical pixel, as a

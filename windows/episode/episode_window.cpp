@@ -184,9 +184,10 @@ void EpisodeWindow::setPlayerFullScreen(bool fullScreen)
         // controls. Shown afresh, the window is framed, placed and drawn
         // from what it asks for now.
         setGeometry(m_normalGeometry);
-        hide();
-        show();
-        activateWindow();
+        m_withdrawal.showAfresh(this, [this] {
+            activateWindow();
+            m_player->setFocus();
+        });
     }
     m_player->setFullScreenShown(fullScreen);
     m_player->setFocus();

@@ -7,6 +7,7 @@
 
 #include "resources/layouts/episode_layouts.h"
 #include "windows/form_window.h"
+#include "windows/window_withdrawal.h"
 
 namespace player {
 class PlayerWidget;
@@ -61,6 +62,7 @@ private:
     bool m_loaded = false;
     QRect m_playerGeometry;
     QRect m_normalGeometry; // the client area's, before full screen
+    WindowWithdrawal m_withdrawal;
 };
 
 } // namespace windows
