@@ -10,7 +10,8 @@ PACKAGES=(
     # tool chain, the formatter the tests hold the sources to, and Python for
     # the test of the folders' include order
     cmake g++ make pkg-config clang-format python3
-    # the benchmark watches the X server for windows mapped
+    # X11's client library: a window shown afresh waits for the window
+    # manager to let it go, and the benchmark watches for windows mapped
     libxcb1-dev
     # start-up reads the font configuration on a thread of its own
     libfontconfig-dev
