@@ -419,6 +419,8 @@ void TestPlayback::fullScreenAndBack()
 
     QTest::keyClick(window.player(), Qt::Key_Escape);
     QTRY_VERIFY(!window.isFullScreen());
+    // Shown again once the window manager has let the window go.
+    QTRY_VERIFY(window.isVisible());
     QTRY_COMPARE(window.size(), normalSize);
     QCOMPARE(window.player()->geometry(), playerGeometry);
     QVERIFY(window.list()->isVisible());

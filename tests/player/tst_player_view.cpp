@@ -285,7 +285,8 @@ void TestPlayerView::fullScreenFillsTheScreenAndHidesTheControls()
     QTRY_VERIFY(!window.isFullScreen());
     player->engine()->pause();
     QTRY_COMPARE(player->engine()->status(), Status::Paused);
-    QVERIFY(controls->isVisible());
+    // Shown again once the window manager has let the window go.
+    QTRY_VERIFY(controls->isVisible());
     QTRY_VERIFY2(
         (fault = compareWithSource(videoAreaOf(player), false, "player-after-fullscreen.png"))
             .isEmpty(),
