@@ -84,7 +84,6 @@ void WindowWithdrawal::showAfresh(QWidget *window, std::function<void()> shown)
         wmState(connection, xcb_window_t(window->winId()), atom).value_or(kWithdrawn) != kWithdrawn;
     window->hide();
     m_window = window;
-    m_windowId = window->winId();
     m_shown = std::move(shown);
     if (!held) {
         finish();
@@ -106,7 +105,8 @@ bool WindowWithdrawal::nativeEventFilter(const QByteArray &eventType, void *mess
         return false;
     const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
     xcb_connection_t *connection = x11Connection();
-    if (change->window != m_windowId || !connection || change->atom != wmStateAtom(connection))
+    if (change->window != xcb_window_t(m_window->winId()) || !connection ||
+        change->atom != wmStateAtom(connection))
         return false;
     const bool withdrawn = change->state == XCB_PROPERTY_DELETE ||
                            wmState(connection, change->window, change->atom) == kWithdrawn;

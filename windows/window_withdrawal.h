@@ -41,7 +41,6 @@ private:
     void finish();
 
     QPointer<QWidget> m_window;
-    unsigned long m_windowId = 0;
     std::function<void()> m_shown;
     QTimer m_deadline;
     bool m_filtering = false;
