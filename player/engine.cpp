@@ -129,7 +129,8 @@ void Engine::open(const QString &location, const QString &title, double startAt)
     if (!start())
         return;
     m_startAt = qMax(0.0, startAt);
-    m_tracker.opening(title.isEmpty() ? titleOf(location.trimmed()) : title, m_startAt);
+    m_tracker.opening(title.isEmpty() ? titleOf(location.trimmed()) : title, m_startAt,
+                      location.trimmed());
     m_probe.cancel();
     m_waitClock.start();
     if (m_renderFailed) {

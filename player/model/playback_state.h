@@ -72,6 +72,9 @@ struct PlaybackState
     // nowhere until the server is back.
     bool soundLost = false;
     QString title;
+    // The location this state is of, as handed to the core (trimmed); empty
+    // before the first choice.
+    QString location;
     // Where this file opened: the place kept from an earlier sitting, in
     // seconds; 0 when it opened at its start.
     double resumedFrom = 0.0;

@@ -17,8 +17,9 @@ void PlaybackTracker::dropResumedPlace()
     m_seekTarget = 0.0;
 }
 
-void PlaybackTracker::opening(const QString &title, double startAt)
+void PlaybackTracker::opening(const QString &title, double startAt, const QString &location)
 {
+    m_state.location = location;
     m_state.status = Status::Connecting;
     m_state.fault = Fault::None;
     m_state.bufferingPercent = 0;

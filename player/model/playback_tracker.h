@@ -95,9 +95,9 @@ public:
 
     // The engine cannot run at all.
     void engineUnavailable();
-    // A location is being opened under this title: the state starts afresh.
-    // A location is opened, at `startAt` seconds (0: its start).
-    void opening(const QString &title, double startAt = 0.0);
+    // `location` is being opened under this title, at `startAt` seconds (0:
+    // its start): the state starts afresh.
+    void opening(const QString &title, double startAt = 0.0, const QString &location = {});
     // The load command for the opening location goes to the core now.
     void loadSent() { ++m_loadNumber; }
     // The file plays from its start after all: the place asked for is
