@@ -1,12 +1,14 @@
 #include "application.h"
 
-#include "history/history_file.h"
+#include "history/data_files.h"
+#include "history/history_store.h"
 #include "link_wiring.h"
 #include "logging.h"
 #include "player/desktop/desktop_session.h"
 #include "player/mpv/mpv_library.h"
 #include "player/translation.h"
 #include "player/widgets/player_widget.h"
+#include "quit_signals.h"
 #include "quitting.h"
 #include "resources/layouts/hub_layouts.h"
 #include "resources/layouts/text.h"
@@ -49,7 +51,7 @@ void addQuitShortcut(QMainWindow *window)
 
 } // namespace
 
-Application::Application() : m_places(history::defaultFilePath()), m_navigator(m_registry)
+Application::Application() : m_places(history::defaultFolder()), m_navigator(m_registry)
 {
     // Every player opens its choices where the viewer left off.
     QObject::connect(&m_registry, &WindowRegistry::created, &m_places, [this](QMainWindow *window) {
@@ -74,12 +76,19 @@ Application::Application() : m_places(history::defaultFilePath()), m_navigator(m
     // Players stop before the event loop ends, so that quitting is quick
     // however many of them play.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_registry, [this] {
+        // A quit that hangs all the same can be cut short with Ctrl+C.
+        endAtOnceOnSignals();
         stopPlayersTogether(m_registry.players());
-        m_places.saveNow();
+        m_places.finish();
     });
 }
 
 Application::~Application() = default;
+
+bool Application::leftWorkBehind()
+{
+    return m_places.store().hasGivenUp();
+}
 
 void Application::start()
 {

@@ -1,71 +1,88 @@
 #include "place_keeping.h"
 
 #include "catalogue/catalogue.h"
-#include "history/history_file.h"
+#include "history/data_files.h"
+#include "history/history_database.h"
 #include "history/history_store.h"
+#include "player/desktop/position_jumps.h"
 #include "player/engine.h"
 #include "player/widgets/control_bar.h"
 #include "player/widgets/player_actions.h"
 #include "player/widgets/player_widget.h"
-#include "resources/layouts/episode_layouts.h"
 #include "windows/episode/episode_list.h"
 #include "windows/episode/episode_window.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <cstdio>
+#include <memory>
 
 namespace app {
 namespace {
 
 // A viewer who is cut off (a power cut) loses no more than this.
 constexpr int kSaveIntervalMs = 10000;
+// A jump (a seek, held keys) is saved once no other has followed it for
+// this long: well within two seconds of where it settled.
+constexpr int kSettleMs = 1200;
 
-const QSet<QString> &catalogueLocations()
+QString lineOf(const QString &text)
 {
-    static const QSet<QString> all = [] {
-        QSet<QString> locations;
-        for (const layout::EpisodeLayout &episode : layout::kEpisodeLayouts) {
-            for (const std::string_view location : catalogue::locations(episode.id()))
-                locations.insert(
-                    QString::fromLatin1(location.data(), qsizetype(location.size())).trimmed());
-        }
-        return locations;
-    }();
-    return all;
+    return QStringLiteral("tafsir-videos: %1\n").arg(text);
 }
 
 } // namespace
 
-bool isCatalogueLocation(const QString &location)
-{
-    return catalogueLocations().contains(location);
-}
-
 int forgetHistory(bool arabic)
 {
-    const QString path = history::defaultFilePath();
-    const bool kept = QFileInfo::exists(path);
-    const QString problem = history::HistoryFile(path, &isCatalogueLocation).clear();
-    if (!problem.isEmpty()) {
-        std::fputs(qPrintable(QStringLiteral("tafsir-videos: %1\n").arg(problem)), stderr);
-        return 1;
+    // Qt SQL loads its driver through the application object.
+    int argc = 1;
+    char name[] = "tafsir-videos";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    const QString folder = history::defaultFolder();
+    const QString path = history::databasePath(folder);
+    bool existed = !history::copiesBesideTheDatabase(folder).isEmpty();
+    if (existed || QFileInfo::exists(path)) {
+        // Through the database, so that a copy running now sees it too.
+        history::HistoryDatabase database(folder);
+        existed = !database.open().empty() || existed;
+        if (const QString problem = database.clear(); !problem.isEmpty()) {
+            std::fputs(qPrintable(lineOf(problem)), stderr);
+            return 1;
+        }
     }
     QString text;
-    if (!kept)
+    if (!existed)
         text = arabic ? QStringLiteral("لا مواضع محفوظة لتُنسى (%1)\n").arg(path)
                       : QStringLiteral("No places were kept (%1)\n").arg(path);
     else
         text = arabic ? QStringLiteral("نُسيت مواضع التوقف كلها (%1)\n").arg(path)
                       : QStringLiteral("Forgot where every episode was left off (%1)\n").arg(path);
+    // The copies that held the same places: set aside, imported, or left by
+    // an earlier build.
+    int status = 0;
+    for (const QString &copy : history::copiesBesideTheDatabase(folder)) {
+        if (QFile::remove(copy)) {
+            text += arabic ? QStringLiteral("حُذف %1\n").arg(copy)
+                           : QStringLiteral("Removed %1\n").arg(copy);
+        } else {
+            std::fputs(qPrintable(lineOf(QStringLiteral("cannot remove %1").arg(copy))), stderr);
+            status = 1;
+        }
+    }
     std::fputs(text.toLocal8Bit().constData(), stdout);
-    return 0;
+    return status;
 }
 
-PlaceKeeping::PlaceKeeping(const QString &path, QObject *parent)
-    : QObject(parent), m_store(new history::HistoryStore(path, &isCatalogueLocation, this))
+PlaceKeeping::PlaceKeeping(const QString &folder, QObject *parent)
+    : QObject(parent), m_store(new history::HistoryStore(folder, this))
 {
+    // A mark (watched, or left part way) is kept as it changes.
+    connect(m_store, &history::HistoryStore::marksChanged, this, &PlaceKeeping::saveNow);
     // A coarse timer may fire half a second late, past the promise.
     m_saveClock.setTimerType(Qt::PreciseTimer);
     m_saveClock.setInterval(kSaveIntervalMs);
@@ -82,8 +99,28 @@ void PlaceKeeping::follow(player::PlayerWidget *player)
     engine->setPlaceLookup([this](const QString &location) {
         return m_store->book().positionOf(location.trimmed()).value_or(0.0);
     });
+    // A jump is saved once it has settled, not only with the next clock.
+    auto *settle = new QTimer(player);
+    settle->setSingleShot(true);
+    settle->setInterval(kSettleMs);
+    connect(settle, &QTimer::timeout, this, &PlaceKeeping::saveNow);
+    auto jumps = std::make_shared<player::PositionJumps>();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     connect(engine, &player::Engine::stateChanged, this,
-            [this, player](const player::PlaybackState &state) { note(player, state); });
+            [this, player, settle, jumps, clock](const player::PlaybackState &state) {
+                note(player, state);
+                const bool open = state.status == player::Status::Playing ||
+                                  state.status == player::Status::Paused ||
+                                  state.status == player::Status::Buffering;
+                if (!open) {
+                    jumps->reset();
+                    return;
+                }
+                if (jumps->note(state.position, state.status == player::Status::Playing,
+                                clock->elapsed()))
+                    settle->start();
+            });
     QAction *forget = player->actions().forgetPlace;
     connect(forget, &QAction::triggered, this, [this, player] {
         // The episode the viewer chose, which may still wait to be opened.
@@ -144,7 +181,9 @@ void PlaceKeeping::offerToForget(player::PlayerWidget *player) const
 void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackState &state)
 {
     using player::Status;
-    const QString location = player->engine()->openedLocation();
+    // The state's own location: a choice waiting for its video surface may
+    // already have replaced what the engine last opened.
+    const QString location = state.location;
     if (location.isEmpty())
         return;
     offerToForget(player);
@@ -168,6 +207,11 @@ void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackStat
 void PlaceKeeping::saveNow()
 {
     m_store->save();
+}
+
+bool PlaceKeeping::finish()
+{
+    return m_store->finish();
 }
 
 } // namespace app

@@ -2,12 +2,14 @@
 
 // Where the viewer left off, for every episode window's player: each
 // choice opens where that episode was left, and what each player reaches
-// is noted and saved every 10 seconds while it plays, when it pauses,
-// stops, ends or opens something else, and as the program quits.
+// is noted and saved every 10 seconds while it plays, once a jump has
+// settled, when a mark changes, when it pauses, stops, ends or opens
+// something else, and as the program quits.
 
 #include <QHash>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 
 namespace history {
 class HistoryStore;
@@ -22,9 +24,6 @@ class EpisodeWindow;
 
 namespace app {
 
-// Every location the catalogue holds, trimmed: the only ones kept.
-bool isCatalogueLocation(const QString &location);
-
 // Forgets every place kept, for --forget-history: says what it did on
 // standard output, or what went wrong on standard error; the exit status.
 int forgetHistory(bool arabic);
@@ -34,8 +33,8 @@ class PlaceKeeping : public QObject
     Q_OBJECT
 
 public:
-    // Keeps the places in the file at `path`.
-    explicit PlaceKeeping(const QString &path, QObject *parent = nullptr);
+    // Keeps the places in the database in `folder`.
+    explicit PlaceKeeping(const QString &folder, QObject *parent = nullptr);
     ~PlaceKeeping() override;
 
     // Opens the player's choices where they were left, and follows what
@@ -44,8 +43,11 @@ public:
     // Marks the window's list with what was watched and what was left part
     // way, now and as that changes.
     void markList(windows::EpisodeWindow *window);
-    // Notes what every player reached and hands it to the file.
+    // Hands what every player reached to the database.
     void saveNow();
+    // Saves, and waits at most a short while for the database to take it
+    // all (as the program ends); whether it did.
+    bool finish();
 
     history::HistoryStore &store() { return *m_store; }
 

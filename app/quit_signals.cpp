@@ -14,6 +14,18 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 
+constexpr int kQuitSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Async-signal-safe: sigaction() is.
+void restoreDefaultActions()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kQuitSignals)
+        sigaction(signal, &action, nullptr);
+}
+
 extern "C" void noteSignal(int)
 {
     const char byte = 1;
@@ -21,6 +33,9 @@ extern "C" void noteSignal(int)
     // signal came in on keeps its errno.
     const int interrupted = errno;
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    // One quit is enough: a second signal, while this one's quit waits on
+    // a disk or a core, ends the program at once.
+    restoreDefaultActions();
     errno = interrupted;
 }
 
@@ -45,8 +60,13 @@ void quitOnSignals(QObject *parent)
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (const int signal : kQuitSignals)
         sigaction(signal, &action, nullptr);
+}
+
+void endAtOnceOnSignals()
+{
+    restoreDefaultActions();
 }
 
 } // namespace app

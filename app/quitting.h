@@ -19,6 +19,10 @@ namespace app {
 // Players stopping at once are at rest within a few tens of milliseconds;
 // one that is not by then is torn down all the same.
 inline constexpr std::chrono::milliseconds kStopWait{250};
+// Once the windows are gone, the cores being made and let go of are
+// waited for this long, together; a core that hangs in its own shutdown
+// (a network call that will not end) does not hold the program.
+inline constexpr std::chrono::milliseconds kCoreWait{1000};
 
 // Stops them all and waits, serving their events, until each is at rest or
 // `limit` has passed. Returns whether all came to rest.

@@ -5,6 +5,7 @@
 // application does not), the bare libmpv ones in probe_mpv.cpp.
 
 #include "app/application.h"
+#include "app/quitting.h"
 #include "common/process_memory.h"
 #include "common/window_names.h"
 #include "media_server.h"
@@ -326,7 +327,7 @@ int main(int argc, char *argv[])
     if (mode == "exit-app") {
         // As the application ends: the windows go, then their cores.
         const int status = exitApp(args.value(2, QStringLiteral("8")).toInt());
-        player::finishReleasingCores();
+        player::finishReleasingCores(app::kCoreWait);
         return status;
     }
     std::fprintf(stderr, "unknown mode\n");

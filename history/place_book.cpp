@@ -21,7 +21,7 @@ std::optional<Place> PlaceBook::recordOf(const QString &location) const
 }
 
 std::optional<std::optional<Place>> PlaceBook::note(const QString &location, Verdict verdict,
-                                                    double position)
+                                                    double position, qint64 nowMs)
 {
     if (verdict == Verdict::Nothing)
         return std::nullopt;
@@ -37,6 +37,7 @@ std::optional<std::optional<Place>> PlaceBook::note(const QString &location, Ver
     }
     if (place == before && m_places.count(location) != 0)
         return std::nullopt;
+    place.changedMs = nowMs;
     m_places[location] = place;
     return std::optional<Place>(place);
 }

@@ -18,6 +18,8 @@ PACKAGES=(
     # Qt 6 Widgets, its xcb platform plugin and OpenGL for the video surface
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
     libgl1-mesa-dri
+    # the viewer's own data: SQLite through Qt SQL's driver
+    libqt6sql6-sqlite
     # the Arabic font the windows use
     fonts-noto-core
     # the playback engine; Qt's translation tools for the player's texts

@@ -25,6 +25,12 @@ public:
             m_thread.join();
     }
 
+    bool finish(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_idle.wait_for(lock, limit, [this] { return m_jobs.empty() && !m_working; });
+    }
+
     void run(std::function<void()> job)
     {
         std::lock_guard lock(m_mutex);
@@ -45,16 +51,22 @@ private:
                 return; // ending, with nothing left to do
             std::function<void()> job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_working = true;
             lock.unlock();
             job();
             job = nullptr; // what it held goes here, not under the lock
             lock.lock();
+            m_working = false;
+            if (m_jobs.empty())
+                m_idle.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
+    bool m_working = false;
     bool m_ending = false;
     std::thread m_thread;
 };
@@ -70,6 +82,11 @@ ClientThread &clientThread()
 void runOnClientThread(std::function<void()> job)
 {
     clientThread().run(std::move(job));
+}
+
+bool finishClientJobs(std::chrono::milliseconds limit)
+{
+    return clientThread().finish(limit);
 }
 
 } // namespace player

@@ -6,6 +6,7 @@
 // then time out, with every window frozen meanwhile. Asynchronous requests
 // and the render calls stay where they are.
 
+#include <chrono>
 #include <functional>
 
 namespace player {
@@ -13,5 +14,10 @@ namespace player {
 // Runs `job` on the client thread, after the jobs given before it, and
 // returns at once.
 void runOnClientThread(std::function<void()> job);
+
+// Waits until every job given so far has run, at most `limit`; whether
+// they have. For the end of the process, before the application object
+// goes: a job may hand what it made to the windows' thread through it.
+bool finishClientJobs(std::chrono::milliseconds limit);
 
 } // namespace player

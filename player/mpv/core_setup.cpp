@@ -3,8 +3,10 @@
 #include "logging.h"
 #include "sound_outputs.h"
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
+#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -112,39 +114,56 @@ bool configure(mpv_handle *core, const QByteArray &certificateBundle)
 class Releases
 {
 public:
-    ~Releases() { finish(); }
+    // At the end of a process that did not wait for them itself.
+    ~Releases()
+    {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait(lock, [this] { return allDone(); });
+        joinTheDone();
+    }
 
     void start(std::function<void()> job)
     {
         std::lock_guard lock(m_mutex);
         joinTheDone();
         auto &release = m_running.emplace_back();
-        release.thread = std::thread([job = std::move(job), done = &release.done]() mutable {
+        release.thread = std::thread([this, job = std::move(job), done = &release.done]() mutable {
             job();
             job = nullptr;
-            done->store(true);
+            {
+                std::lock_guard ended(m_mutex);
+                *done = true;
+            }
+            m_ended.notify_all();
         });
     }
 
-    void finish()
+    // How many are still going after `limit`.
+    std::size_t finish(std::chrono::milliseconds limit)
     {
-        std::lock_guard lock(m_mutex);
-        for (Release &release : m_running)
-            release.thread.join();
-        m_running.clear();
+        std::unique_lock lock(m_mutex);
+        m_ended.wait_for(lock, limit, [this] { return allDone(); });
+        joinTheDone();
+        return m_running.size();
     }
 
 private:
     struct Release
     {
         std::thread thread;
-        std::atomic<bool> done{false};
+        bool done = false; // under m_mutex
     };
+
+    bool allDone() const
+    {
+        return std::all_of(m_running.begin(), m_running.end(),
+                           [](const Release &release) { return release.done; });
+    }
 
     void joinTheDone()
     {
         for (auto it = m_running.begin(); it != m_running.end();) {
-            if (it->done.load()) {
+            if (it->done) {
                 it->thread.join();
                 it = m_running.erase(it);
             } else {
@@ -154,6 +173,7 @@ private:
     }
 
     std::mutex m_mutex;
+    std::condition_variable m_ended;
     std::list<Release> m_running; // a list: each thread holds its own entry's flag
 };
 
@@ -191,9 +211,13 @@ void releaseCore(MpvHandle core, std::function<void()> before)
     });
 }
 
-void finishReleasingCores()
+bool finishReleasingCores(std::chrono::milliseconds limit)
 {
-    releases().finish();
+    const std::size_t left = releases().finish(limit);
+    if (left != 0)
+        qCWarning(lcMpv) << left << "playback engines were still shutting down after"
+                         << limit.count() << "ms; the program ends without waiting for them";
+    return left == 0;
 }
 
 } // namespace player

@@ -7,6 +7,7 @@
 #include "mpv_handle.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <functional>
 
 namespace player {
@@ -24,8 +25,9 @@ MpvHandle makeConfiguredCore(const QByteArray &certificateBundle);
 // its threads to end.
 void releaseCore(MpvHandle core, std::function<void()> before = {});
 
-// Waits until every core let go of so far has gone: for the end of the
-// process, once the windows are gone.
-void finishReleasingCores();
+// Waits until every core let go of so far has gone, at most `limit`, and
+// says when some have not: for the end of the process, once the windows
+// are gone. Whether they all have.
+bool finishReleasingCores(std::chrono::milliseconds limit);
 
 } // namespace player

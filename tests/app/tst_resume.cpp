@@ -13,7 +13,9 @@
 #include "common/event_loop.h"
 #include "common/gui_actions.h"
 #include "common/held_once.h"
-#include "history/history_file.h"
+#include "common/held_store.h"
+#include "history/data_files.h"
+#include "history/history_database.h"
 #include "history/history_store.h"
 #include "media_server.h"
 #include "player/engine.h"
@@ -27,17 +29,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using player::Status;
 
@@ -103,25 +108,30 @@ windows::EpisodeWindow *choose(app::Application &application, const Episode &epi
     return window;
 }
 
-// The place of the one record in the file, read from the disk itself, not
-// through a process's settings (which may hold an older copy); negative
-// when none is there.
+// The places in the database, read from the disk itself, not through a
+// running store (which may hold changes not yet written).
+history::Places storedPlaces()
+{
+    history::HistoryDatabase database(history::defaultFolder());
+    return database.open();
+}
+
+// The place of the one record stored; negative when none is there.
 double placeOnDisk()
 {
-    QFile file(history::defaultFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return -1.0;
-    static const QRegularExpression record(QStringLiteral("^[^=\\n]+=([0-9.]+)$"),
-                                           QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = record.match(QString::fromUtf8(file.readAll()));
-    return match.hasMatch() ? match.captured(1).toDouble() : -1.0;
+    const history::Places places = storedPlaces();
+    return places.size() == 1 ? places.begin()->second.position.value_or(-1.0) : -1.0;
 }
 
 // The environment variable that makes this executable the program under
 // test instead of the test: it plays the first http episode from the place
 // given, prints each position it reaches on a line, and ends as the
 // program does, through its quit path on a signal.
+// A line "seek N" on its standard input takes it to N seconds.
 constexpr char kPlayFrom[] = "TST_RESUME_PLAY_FROM";
+// The environment variable that makes this executable the program that
+// quits with Ctrl+Q this many milliseconds after its first choice.
+constexpr char kQuitAfter[] = "TST_RESUME_QUIT_AFTER";
 
 int playAndReport(double from)
 {
@@ -132,6 +142,18 @@ int playAndReport(double from)
     if (!window)
         return 3;
     player::Engine *engine = window->player()->engine();
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, engine, [engine, &commands] {
+        char line[64] = {};
+        const ssize_t got = ::read(STDIN_FILENO, line, sizeof line - 1);
+        if (got <= 0) {
+            commands.setEnabled(false);
+            return;
+        }
+        double target = 0;
+        if (std::sscanf(line, "seek %lf", &target) == 1)
+            engine->seekTo(target);
+    });
     bool sought = false;
     QObject::connect(engine, &player::Engine::stateChanged, engine,
                      [engine, from, &sought](const player::PlaybackState &state) {
@@ -146,6 +168,43 @@ int playAndReport(double from)
                          }
                      });
     return QApplication::exec();
+}
+
+int quitAfterFirstChoice(int milliseconds)
+{
+    app::prepareQtApplication();
+    app::quitOnSignals(qApp);
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
+    if (!window)
+        return 3;
+    QTimer::singleShot(milliseconds, window,
+                       [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    return QApplication::exec();
+}
+
+// Whether the process has a handler of its own for `signal`, as
+// /proc/<pid>/status tells.
+bool catchesSignal(pid_t pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// What a sanitizer or Qt says when something went wrong.
+bool reportsAFault(const QByteArray &standardError)
+{
+    for (const char *sign : {"Sanitizer", "runtime error", "QThread: Destroyed", "ASSERT"}) {
+        if (standardError.contains(sign))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -165,8 +224,16 @@ private slots:
     void forgettingWhilePlayingHolds();
     void anEndedProcessKeepsItsPlace_data();
     void anEndedProcessKeepsItsPlace();
+    void aSeekIsKeptOnceSettled();
+    void quitEndsWhileTheStoreIsLocked();
+    void aSecondSignalEndsAHungQuit();
+    void quitRightAfterTheFirstChoice_data();
+    void quitRightAfterTheFirstChoice();
 
 private:
+    // Starts this executable as the program, playing from 40 s; its
+    // standard error is kept apart.
+    bool startPlaying(QProcess &program, double &reached);
     windows::EpisodeWindow *choose(app::Application &application)
     {
         return ::choose(application, m_episode);
@@ -200,7 +267,7 @@ void TestResume::init()
     // Each case starts with no places kept.
     m_stateHome = qEnvironmentVariable("XDG_STATE_HOME");
     QVERIFY(!m_stateHome.isEmpty()); // never the user's own
-    QFile::remove(history::defaultFilePath());
+    QVERIFY(QDir(history::defaultFolder()).removeRecursively());
 }
 
 bool TestResume::quitWithCtrlQ(windows::EpisodeWindow *window)
@@ -285,12 +352,8 @@ void TestResume::playedToItsEndIsWatched()
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
     QVERIFY(engine->position() < 5);
     QVERIFY(stopAndWait(window->player()));
-    application.places().store().finish();
-    const history::HistoryFile::Read read =
-        history::HistoryFile(history::defaultFilePath(), [](const QString &) {
-            return true;
-        }).read();
-    QVERIFY(read.places.at(m_episode.location.trimmed()).watched);
+    QVERIFY(application.places().store().finish());
+    QVERIFY(storedPlaces().at(m_episode.location.trimmed()).watched);
 }
 
 // A process cut off (kill -9, a power cut) loses no more than the last
@@ -312,9 +375,11 @@ void TestResume::keptWhilePlaying()
 void TestResume::aPlaceBeyondTheEndStartsAtTheStart()
 {
     const QString location = m_episode.location.trimmed();
-    QCOMPARE(history::HistoryFile(history::defaultFilePath(), [](const QString &) { return true; })
-                 .write({{location, history::Place{1000.0, false}}}),
-             QString());
+    {
+        history::HistoryDatabase database(history::defaultFolder());
+        database.open();
+        QCOMPARE(database.write({{location, history::Place{1000.0, false}}}), QString());
+    }
     app::Application application;
     QTRY_VERIFY(application.places().store().isLoaded());
     windows::EpisodeWindow *window = choose(application);
@@ -368,7 +433,7 @@ void TestResume::forgettingWhilePlayingHolds()
     QVERIFY(!store.book().positionOf(m_episode.location.trimmed()));
     QCOMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
     QVERIFY(stopAndWait(window->player()));
-    store.finish();
+    QVERIFY(store.finish());
     QCOMPARE(placeOnDisk(), -1.0);
     // Chosen again, it is kept again.
     QVERIFY(testing::chooseWithKeyboard(window->list(), m_episode.index));
@@ -424,16 +489,133 @@ void TestResume::anEndedProcessKeepsItsPlace()
         QCOMPARE(program.exitCode(), 0);
     }
     // Whole, readable, and no further back than the row allows.
-    const history::HistoryFile::Read read =
-        history::HistoryFile(history::defaultFilePath(), [](const QString &) {
-            return true;
-        }).read();
-    QVERIFY2(read.problem.isEmpty(), qPrintable(read.problem));
-    QCOMPARE(read.places.size(), 1u);
-    const double kept = read.places.begin()->second.position.value_or(-1.0);
+    const history::Places places = storedPlaces();
+    QCOMPARE(places.size(), 1u);
+    const double kept = places.begin()->second.position.value_or(-1.0);
     qInfo("kept %.1f s, last heard at %.1f s", kept, lastHeard);
     QVERIFY2(kept >= lastHeard - mayLose && kept <= lastHeard + 2.0,
              qPrintable(QStringLiteral("kept %1 s, last heard at %2 s").arg(kept).arg(lastHeard)));
+}
+
+bool TestResume::startPlaying(QProcess &program, double &reached)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kPlayFrom), QStringLiteral("40"));
+    program.setProcessEnvironment(environment);
+    QObject::connect(&program, &QProcess::readyReadStandardOutput, &program, [&program, &reached] {
+        while (program.canReadLine()) {
+            const QByteArray line = program.readLine().trimmed();
+            if (line.startsWith("at "))
+                reached = line.mid(3).toDouble();
+        }
+    });
+    program.start(QCoreApplication::applicationFilePath(), {});
+    return program.waitForStarted();
+}
+
+// A jump is kept once it has settled, not only with the next save of every
+// ten seconds: a process cut off three seconds after it continues from
+// where the viewer jumped to.
+void TestResume::aSeekIsKeptOnceSettled()
+{
+    QProcess program;
+    double reached = 0.0;
+    QVERIFY(startPlaying(program, reached));
+    // Just after a save of every ten seconds: the next is far off.
+    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
+    // Short of the last minute of the 150 s clip, which counts as watched.
+    QCOMPARE(program.write("seek 75\n"), qint64(8));
+    QTRY_VERIFY_WITH_TIMEOUT(reached >= 78.0, kStartTimeout);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
+    QVERIFY(program.waitForFinished(20000));
+
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application);
+    QVERIFY(window);
+    player::Engine *engine = window->player()->engine();
+    const double resumed = engine->state().resumedFrom;
+    QVERIFY2(qAbs(resumed - 75.0) <= 3.0, qPrintable(QString::number(resumed)));
+    QVERIFY(stopAndWait(window->player()));
+}
+
+// Quitting waits a short while for the last write of places, and gives it
+// up when another process holds the store: the program ends all the same,
+// and says so.
+void TestResume::quitEndsWhileTheStoreIsLocked()
+{
+    QProcess program;
+    double reached = 0.0;
+    QVERIFY(startPlaying(program, reached));
+    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
+    testing::HeldStore held;
+    QVERIFY(held.hold());
+    // Played on past what is stored: the quit has something to write.
+    const double stored = placeOnDisk();
+    QTRY_VERIFY_WITH_TIMEOUT(reached >= stored + 2.0, kStartTimeout);
+    QElapsedTimer quitting;
+    quitting.start();
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(20000));
+    const qint64 took = quitting.elapsed();
+    qInfo("ended %lld ms after SIGTERM", took);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+    const QByteArray said = program.readAllStandardError();
+    QVERIFY2(said.contains("gave up"), said.constData());
+    QVERIFY2(!reportsAFault(said), said.constData());
+}
+
+// A quit that hangs is ended by a second signal, as a person presses
+// Ctrl+C again.
+void TestResume::aSecondSignalEndsAHungQuit()
+{
+    QProcess program;
+    double reached = 0.0;
+    QVERIFY(startPlaying(program, reached));
+    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
+    testing::HeldStore held;
+    QVERIFY(held.hold());
+    const double stored = placeOnDisk();
+    QTRY_VERIFY_WITH_TIMEOUT(reached >= stored + 2.0, kStartTimeout);
+    const pid_t pid = pid_t(program.processId());
+    QVERIFY(catchesSignal(pid, SIGTERM));
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    // Taken: the program now quits, waiting on the held database.
+    QTRY_VERIFY(!catchesSignal(pid, SIGTERM));
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+}
+
+void TestResume::quitRightAfterTheFirstChoice_data()
+{
+    QTest::addColumn<int>("milliseconds");
+    for (int round = 0; round < 3; ++round) {
+        for (const int milliseconds : {0, 5, 10, 20, 30, 50}) {
+            const QByteArray name =
+                QByteArray::number(milliseconds) + " ms, round " + QByteArray::number(round + 1);
+            QTest::newRow(name.constData()) << milliseconds;
+        }
+    }
+}
+
+// Ctrl+Q while the playback engine of the first choice is still being
+// made ends the program cleanly: status 0, and nothing that a sanitizer or
+// Qt reports.
+void TestResume::quitRightAfterTheFirstChoice()
+{
+    QFETCH(int, milliseconds);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kQuitAfter), QString::number(milliseconds));
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(program.waitForFinished(60000));
+    const QByteArray said = program.readAllStandardError();
+    QVERIFY2(!reportsAFault(said), said.constData());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 int main(int argc, char *argv[])
@@ -441,6 +623,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     if (const QByteArray from = qgetenv(kPlayFrom); !from.isEmpty())
         return playAndReport(from.toDouble());
+    if (const QByteArray after = qgetenv(kQuitAfter); !after.isEmpty())
+        return quitAfterFirstChoice(after.toInt());
     TestResume test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

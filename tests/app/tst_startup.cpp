@@ -10,7 +10,8 @@
 #include "common/session_bus.h"
 #include "common/window_names.h"
 #include "common/x11_windows.h"
-#include "history/history_file.h"
+#include "history/data_files.h"
+#include "history/history_database.h"
 #include "player/engine.h"
 #include "player/widgets/player_widget.h"
 #include "windows/episode/episode_list.h"
@@ -353,28 +354,43 @@ void TestStartup::commandLineAnswersWithoutADisplay()
     }
 }
 
-// --forget-history removes the file of places, says so, and opens no window.
+// --forget-history forgets every place in the database, removes the copies
+// beside it that hold the same places, says each, and opens no window.
 void TestStartup::forgetHistoryForgetsEveryPlace()
 {
     QTemporaryDir state;
     QVERIFY(state.isValid());
     QProcessEnvironment environment = consoleEnvironment(QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
-    const QString path = state.filePath(QStringLiteral("tafsir-videos/places.ini"));
-    QCOMPARE(
-        history::HistoryFile(path, [](const QString &) { return true; })
-            .write({{QStringLiteral("http://example.org/a.mp4"), history::Place{120.0, false}}}),
-        QString());
-    QVERIFY(QFileInfo::exists(path));
+    const QString folder = state.filePath(QStringLiteral("tafsir-videos"));
+    const QString location = QStringLiteral("http://example.org/a.mp4");
+    {
+        history::HistoryDatabase database(folder);
+        database.open();
+        QCOMPARE(database.write({{location, history::Place{120.0, false}}}), QString());
+    }
+    // Set aside as damaged, and imported from an earlier build's file.
+    const QStringList copies = {folder + QStringLiteral("/viewer.db.damaged"),
+                                folder + QStringLiteral("/places.ini.imported")};
+    for (const QString &copy : copies) {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("places\n");
+    }
     QProcess application;
     application.setProcessEnvironment(environment);
     application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {QStringLiteral("--forget-history")});
     QVERIFY(application.waitForFinished(15000));
     QCOMPARE(application.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(application.readAllStandardOutput()),
-             QStringLiteral("Forgot where every episode was left off (%1)\n").arg(path));
+             QStringLiteral("Forgot where every episode was left off (%1)\n"
+                            "Removed %2\nRemoved %3\n")
+                 .arg(history::databasePath(folder), copies[1], copies[0]));
     QCOMPARE(application.readAllStandardError(), QByteArray());
-    QVERIFY(!QFileInfo::exists(path));
+    for (const QString &copy : copies)
+        QVERIFY2(!QFileInfo::exists(copy), qPrintable(copy));
+    history::HistoryDatabase database(folder);
+    QCOMPARE(database.open().size(), 0u);
 }
 
 // Ctrl+Q, pressed through the X server as a person presses it, ends the

@@ -64,16 +64,20 @@ void TestPlaceRule::bookNotesVerdicts()
 {
     history::PlaceBook book;
     const QString a = QStringLiteral("https://example.org/a.mp4");
-    QVERIFY(!book.note(a, Verdict::Nothing, 10)); // nothing to note
-    QVERIFY(book.note(a, Verdict::Keep, 100));
+    QVERIFY(!book.note(a, Verdict::Nothing, 10, 1000)); // nothing to note
+    QVERIFY(book.note(a, Verdict::Keep, 100, 2000));
     QCOMPARE(book.positionOf(a), 100.0);
-    QVERIFY(!book.note(a, Verdict::Keep, 100));  // no change
-    QVERIFY(!book.note(a, Verdict::Nothing, 5)); // looked at the start again: the place stands
+    QCOMPARE(book.recordOf(a)->changedMs, 2000);
+    QVERIFY(!book.note(a, Verdict::Keep, 100, 3000)); // no change, and no new time
+    QCOMPARE(book.recordOf(a)->changedMs, 2000);
+    QVERIFY(
+        !book.note(a, Verdict::Nothing, 5, 4000)); // looked at the start again: the place stands
     QCOMPARE(book.positionOf(a), 100.0);
-    QVERIFY(book.note(a, Verdict::Watched, 3590));
+    QVERIFY(book.note(a, Verdict::Watched, 3590, 5000));
     QVERIFY(book.isWatched(a));
-    QVERIFY(!book.positionOf(a));              // a watched episode opens at its start
-    QVERIFY(book.note(a, Verdict::Keep, 200)); // watched again, partly
+    QVERIFY(!book.positionOf(a)); // a watched episode opens at its start
+    QCOMPARE(book.recordOf(a)->changedMs, 5000);
+    QVERIFY(book.note(a, Verdict::Keep, 200, 6000)); // watched again, partly
     QVERIFY(book.isWatched(a));
     QCOMPARE(book.positionOf(a), 200.0);
     QVERIFY(book.forget(a));

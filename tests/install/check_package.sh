@@ -27,7 +27,8 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Worked out from the binary, and what it loads at run time.
-for needed in libqt6widgets6 libqt6dbus6 libc6 libmpv2 fonts-noto-core qt6-qpa-plugins xdg-utils; do
+for needed in libqt6widgets6 libqt6dbus6 libqt6sql6 libqt6sql6-sqlite libc6 libmpv2 fonts-noto-core \
+    qt6-qpa-plugins xdg-utils; do
     grep -q "\b$needed\b" <<<"$depends" || { echo "Depends lacks $needed"; exit 1; }
 done
 test "$(dpkg-deb -f "$deb" Version)" = "$(sed -n 's/.*(\(.*\)).*/\1/p;q' "$(dirname "$0")/../../packaging/changelog")"
