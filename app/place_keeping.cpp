@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace app {
@@ -28,6 +29,23 @@ constexpr int kSaveIntervalMs = 10000;
 // A jump (a seek, held keys) is saved once no other has followed it for
 // this long: well within two seconds of where it settled.
 constexpr int kSettleMs = 1200;
+
+// Tells a jump (a seek from anywhere) from playing on, in a player's states.
+std::function<bool(const player::PlaybackState &)> jumpWatch()
+{
+    auto jumps = std::make_shared<player::PositionJumps>();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [jumps, clock](const player::PlaybackState &state) {
+        using player::Status;
+        if (state.status != Status::Playing && state.status != Status::Paused &&
+            state.status != Status::Buffering) {
+            jumps->reset();
+            return false;
+        }
+        return jumps->note(state.position, state.status == Status::Playing, clock->elapsed());
+    };
+}
 
 QString lineOf(const QString &text)
 {
@@ -104,21 +122,10 @@ void PlaceKeeping::follow(player::PlayerWidget *player)
     settle->setSingleShot(true);
     settle->setInterval(kSettleMs);
     connect(settle, &QTimer::timeout, this, &PlaceKeeping::saveNow);
-    auto jumps = std::make_shared<player::PositionJumps>();
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
     connect(engine, &player::Engine::stateChanged, this,
-            [this, player, settle, jumps, clock](const player::PlaybackState &state) {
+            [this, player, settle, jumped = jumpWatch()](const player::PlaybackState &state) {
                 note(player, state);
-                const bool open = state.status == player::Status::Playing ||
-                                  state.status == player::Status::Paused ||
-                                  state.status == player::Status::Buffering;
-                if (!open) {
-                    jumps->reset();
-                    return;
-                }
-                if (jumps->note(state.position, state.status == player::Status::Playing,
-                                clock->elapsed()))
+                if (jumped(state))
                     settle->start();
             });
     QAction *forget = player->actions().forgetPlace;

@@ -8,6 +8,7 @@
 // own.
 
 #include "app/application.h"
+#include "app/program.h"
 #include "app/quit_signals.h"
 #include "catalogue/catalogue.h"
 #include "common/event_loop.h"
@@ -170,17 +171,20 @@ int playAndReport(double from)
     return QApplication::exec();
 }
 
-int quitAfterFirstChoice(int milliseconds)
+// Runs as the program runs, from its application object to the end of its
+// process, and quits with Ctrl+Q `milliseconds` after the first choice.
+int quitAfterFirstChoice(int argc, char *argv[], int milliseconds)
 {
-    app::prepareQtApplication();
-    app::quitOnSignals(qApp);
-    app::Application application;
-    windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
-    if (!window)
-        return 3;
-    QTimer::singleShot(milliseconds, window,
-                       [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
-    return QApplication::exec();
+    return app::runProgram(argc, argv, [milliseconds](app::Application &application) {
+        windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
+        if (!window) {
+            std::fputs("cannot choose the episode\n", stderr);
+            QCoreApplication::exit(3);
+            return;
+        }
+        QTimer::singleShot(milliseconds, window,
+                           [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
+    });
 }
 
 // Whether the process has a handler of its own for `signal`, as
@@ -601,8 +605,9 @@ void TestResume::quitRightAfterTheFirstChoice_data()
 }
 
 // Ctrl+Q while the playback engine of the first choice is still being
-// made ends the program cleanly: status 0, and nothing that a sanitizer or
-// Qt reports.
+// made ends the program, run from its application object to the end of its
+// process as it runs, cleanly: status 0, and nothing that a sanitizer or Qt
+// reports.
 void TestResume::quitRightAfterTheFirstChoice()
 {
     QFETCH(int, milliseconds);
@@ -620,11 +625,11 @@ void TestResume::quitRightAfterTheFirstChoice()
 
 int main(int argc, char *argv[])
 {
+    if (const QByteArray after = qgetenv(kQuitAfter); !after.isEmpty())
+        return quitAfterFirstChoice(argc, argv, after.toInt());
     QApplication application(argc, argv);
     if (const QByteArray from = qgetenv(kPlayFrom); !from.isEmpty())
         return playAndReport(from.toDouble());
-    if (const QByteArray after = qgetenv(kQuitAfter); !after.isEmpty())
-        return quitAfterFirstChoice(after.toInt());
     TestResume test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
