@@ -9,7 +9,6 @@
 
 #include "app/application.h"
 #include "app/program.h"
-#include "app/quit_signals.h"
 #include "catalogue/catalogue.h"
 #include "common/event_loop.h"
 #include "common/gui_actions.h"
@@ -134,41 +133,43 @@ constexpr char kPlayFrom[] = "TST_RESUME_PLAY_FROM";
 // quits with Ctrl+Q this many milliseconds after its first choice.
 constexpr char kQuitAfter[] = "TST_RESUME_QUIT_AFTER";
 
-int playAndReport(double from)
+int playAndReport(int argc, char *argv[], double from)
 {
-    app::prepareQtApplication();
-    app::quitOnSignals(qApp);
-    app::Application application;
-    windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
-    if (!window)
-        return 3;
-    player::Engine *engine = window->player()->engine();
-    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&commands, &QSocketNotifier::activated, engine, [engine, &commands] {
-        char line[64] = {};
-        const ssize_t got = ::read(STDIN_FILENO, line, sizeof line - 1);
-        if (got <= 0) {
-            commands.setEnabled(false);
+    // As the program runs, from its application object to its process's end.
+    return app::runProgram(argc, argv, [from](app::Application &application) {
+        windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
+        if (!window) {
+            std::fputs("cannot choose the episode\n", stderr);
+            QCoreApplication::exit(3);
             return;
         }
-        double target = 0;
-        if (std::sscanf(line, "seek %lf", &target) == 1)
-            engine->seekTo(target);
+        player::Engine *engine = window->player()->engine();
+        auto *commands = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, engine);
+        QObject::connect(commands, &QSocketNotifier::activated, engine, [engine, commands] {
+            char line[64] = {};
+            const ssize_t got = ::read(STDIN_FILENO, line, sizeof line - 1);
+            if (got <= 0) {
+                commands->setEnabled(false);
+                return;
+            }
+            double target = 0;
+            if (std::sscanf(line, "seek %lf", &target) == 1)
+                engine->seekTo(target);
+        });
+        QObject::connect(
+            engine, &player::Engine::stateChanged, engine,
+            [engine, from, sought = false](const player::PlaybackState &state) mutable {
+                if (state.status != Status::Playing)
+                    return;
+                if (!sought) {
+                    sought = true;
+                    engine->seekTo(from);
+                } else if (state.position >= from) {
+                    std::printf("at %.3f\n", state.position);
+                    std::fflush(stdout);
+                }
+            });
     });
-    bool sought = false;
-    QObject::connect(engine, &player::Engine::stateChanged, engine,
-                     [engine, from, &sought](const player::PlaybackState &state) {
-                         if (state.status != Status::Playing)
-                             return;
-                         if (!sought) {
-                             sought = true;
-                             engine->seekTo(from);
-                         } else if (state.position >= from) {
-                             std::printf("at %.3f\n", state.position);
-                             std::fflush(stdout);
-                         }
-                     });
-    return QApplication::exec();
 }
 
 // Runs as the program runs, from its application object to the end of its
@@ -627,9 +628,9 @@ int main(int argc, char *argv[])
 {
     if (const QByteArray after = qgetenv(kQuitAfter); !after.isEmpty())
         return quitAfterFirstChoice(argc, argv, after.toInt());
-    QApplication application(argc, argv);
     if (const QByteArray from = qgetenv(kPlayFrom); !from.isEmpty())
-        return playAndReport(from.toDouble());
+        return playAndReport(argc, argv, from.toDouble());
+    QApplication application(argc, argv);
     TestResume test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
