@@ -239,6 +239,10 @@ private:
     // Starts this executable as the program, playing from 40 s; its
     // standard error is kept apart.
     bool startPlaying(QProcess &program, double &reached);
+    // Starts it so, waits for a place stored, holds the database as another
+    // process would, and waits until it has played on past what is stored:
+    // its quit then has a place to write, and waits on the held database.
+    bool playWithTheStoreHeld(QProcess &program, double &reached, testing::HeldStore &held);
     windows::EpisodeWindow *choose(app::Application &application)
     {
         return ::choose(application, m_episode);
@@ -518,6 +522,15 @@ bool TestResume::startPlaying(QProcess &program, double &reached)
     return program.waitForStarted();
 }
 
+bool TestResume::playWithTheStoreHeld(QProcess &program, double &reached, testing::HeldStore &held)
+{
+    if (!startPlaying(program, reached) ||
+        !QTest::qWaitFor([] { return placeOnDisk() >= 40.0; }, 30000) || !held.hold())
+        return false;
+    const double stored = placeOnDisk();
+    return QTest::qWaitFor([&reached, stored] { return reached >= stored + 2.0; }, kStartTimeout);
+}
+
 // A jump is kept once it has settled, not only with the next save of every
 // ten seconds: a process cut off three seconds after it continues from
 // where the viewer jumped to.
@@ -550,13 +563,8 @@ void TestResume::quitEndsWhileTheStoreIsLocked()
 {
     QProcess program;
     double reached = 0.0;
-    QVERIFY(startPlaying(program, reached));
-    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
     testing::HeldStore held;
-    QVERIFY(held.hold());
-    // Played on past what is stored: the quit has something to write.
-    const double stored = placeOnDisk();
-    QTRY_VERIFY_WITH_TIMEOUT(reached >= stored + 2.0, kStartTimeout);
+    QVERIFY(playWithTheStoreHeld(program, reached, held));
     QElapsedTimer quitting;
     quitting.start();
     QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
@@ -577,12 +585,8 @@ void TestResume::aSecondSignalEndsAHungQuit()
 {
     QProcess program;
     double reached = 0.0;
-    QVERIFY(startPlaying(program, reached));
-    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= 40.0, 30000);
     testing::HeldStore held;
-    QVERIFY(held.hold());
-    const double stored = placeOnDisk();
-    QTRY_VERIFY_WITH_TIMEOUT(reached >= stored + 2.0, kStartTimeout);
+    QVERIFY(playWithTheStoreHeld(program, reached, held));
     const pid_t pid = pid_t(program.processId());
     QVERIFY(catchesSignal(pid, SIGTERM));
     QCOMPARE(::kill(pid, SIGTERM), 0);
