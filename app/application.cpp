@@ -1,7 +1,6 @@
 #include "application.h"
 
 #include "history/data_files.h"
-#include "history/history_store.h"
 #include "link_wiring.h"
 #include "logging.h"
 #include "player/desktop/desktop_session.h"
@@ -79,16 +78,12 @@ Application::Application() : m_places(history::defaultFolder()), m_navigator(m_r
         // A quit that hangs all the same can be cut short with Ctrl+C.
         endAtOnceOnSignals();
         stopPlayersTogether(m_registry.players());
-        m_places.finish();
+        // Waited for as the store goes, after the windows' last notes.
+        m_places.saveNow();
     });
 }
 
 Application::~Application() = default;
-
-bool Application::leftWorkBehind()
-{
-    return m_places.store().hasGivenUp();
-}
 
 void Application::start()
 {

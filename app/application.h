@@ -22,10 +22,6 @@ public:
     WindowRegistry &registry() { return m_registry; }
     Navigator &navigator() { return m_navigator; }
     PlaceKeeping &places() { return m_places; }
-    // Whether the quit left work going on another thread (a last write of
-    // places given up): the process must then end without tearing down
-    // what that thread uses.
-    bool leftWorkBehind();
 
 private:
     // Made first, gone last: the windows' players note what they reached in it.

@@ -216,9 +216,4 @@ void PlaceKeeping::saveNow()
     m_store->save();
 }
 
-bool PlaceKeeping::finish()
-{
-    return m_store->finish();
-}
-
 } // namespace app

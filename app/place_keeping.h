@@ -45,9 +45,6 @@ public:
     void markList(windows::EpisodeWindow *window);
     // Hands what every player reached to the database.
     void saveNow();
-    // Saves, and waits at most a short while for the database to take it
-    // all (as the program ends); whether it did.
-    bool finish();
 
     history::HistoryStore &store() { return *m_store; }
 

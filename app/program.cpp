@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "font_warm_up.h"
+#include "history/history_store.h"
 #include "no_display.h"
 #include "platform_choice.h"
 #include "player/mpv/client_thread.h"
@@ -42,7 +43,6 @@ int runProgram(int argc, char *argv[], const std::function<void(Application &)> 
         fonts.applicationReady();
         prepareQtApplication();
         quitOnSignals(&qtApp);
-        bool leftBehind = false;
         {
             Application application;
             application.start();
@@ -50,12 +50,12 @@ int runProgram(int argc, char *argv[], const std::function<void(Application &)> 
             if (started)
                 started(application);
             status = qtApp.exec();
-            leftBehind = application.leftWorkBehind();
         }
         // A core still being made hands itself over through the application
         // object: done before it goes.
         coresBy = std::chrono::steady_clock::now() + kCoreWait;
-        if (!player::finishClientJobs(kCoreWait) || leftBehind)
+        // The last write of places given up: its thread still uses Qt SQL.
+        if (!player::finishClientJobs(kCoreWait) || history::workLeftBehind())
             endNow(status);
     }
     // The players' cores wind down on threads of their own, together.

@@ -42,7 +42,10 @@ void DatabaseWorker::open()
 void DatabaseWorker::write(const Changes &changes, quint64 save)
 {
     const QString problem = m_database.write(changes);
-    m_written = save;
+    // A newer build's database takes nothing: what this copy noted stands
+    // over its rows in the book for the rest of the run.
+    if (!m_database.isReadOnly())
+        m_written = save;
     // Said once until a write goes through again.
     if (!problem.isEmpty() && !m_toldWriteFailed)
         qCWarning(lcHistory).noquote() << problem << "; places are not kept for now";

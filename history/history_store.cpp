@@ -4,12 +4,30 @@
 #include "logging.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QSemaphore>
 #include <QThread>
+#include <atomic>
 #include <memory>
 
 namespace history {
+
+namespace {
+
+std::atomic<bool> g_workLeft{false};
+
+std::chrono::milliseconds remainingOf(const QDeadlineTimer &deadline)
+{
+    return std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+} // namespace
+
+bool workLeftBehind()
+{
+    return g_workLeft.load();
+}
 
 HistoryStore::HistoryStore(const QString &folder, QObject *parent)
     : QObject(parent), m_thread(new QThread), m_worker(new DatabaseWorker(folder))
@@ -27,19 +45,30 @@ HistoryStore::HistoryStore(const QString &folder, QObject *parent)
 
 HistoryStore::~HistoryStore()
 {
-    finish();
-    m_thread->quit();
-    if (m_givenUp) {
-        // Still writing: the thread ends once that write ends, if ever, and
-        // goes with the process; this object no longer hears from it.
-        return;
+    // One wait for all: the writes given before, and the worker's end
+    // (closing the database syncs it).
+    const QDeadlineTimer deadline(kLastWriteWait);
+    if (finish(remainingOf(deadline))) {
+        m_thread->quit();
+        if (m_thread->wait(deadline)) {
+            delete m_thread;
+            return;
+        }
     }
-    m_thread->wait();
-    delete m_thread;
+    // Still writing: the thread ends once that write ends, if ever, and goes
+    // with the process; this object no longer hears from it.
+    m_thread->quit();
+    g_workLeft = true;
+    qCWarning(lcHistory).nospace() << "gave up waiting for the last write of places after "
+                                   << kLastWriteWait.count() << " ms; what it held is not kept";
 }
 
 void HistoryStore::takeRecords(const Places &places, quint64 written)
 {
+    if (!m_loaded) {
+        takeFirstRecords(places);
+        return;
+    }
     // What this copy changed and the database does not hold yet stands
     // over its rows: a note or a forget given since they were read.
     Places merged = places;
@@ -60,10 +89,23 @@ void HistoryStore::takeRecords(const Places &places, quint64 written)
     for (const auto &change : m_unsaved)
         standOver(change.first);
     m_book.setPlaces(std::move(merged));
-    if (!m_loaded) {
-        m_loaded = true;
-        emit loaded();
+    emit marksChanged();
+}
+
+void HistoryStore::takeFirstRecords(const Places &places)
+{
+    // What was noted and forgotten before is noted and forgotten again, on
+    // the records as they are: a note on an episode watched keeps it
+    // watched.
+    m_book.setPlaces(places);
+    m_loaded = true;
+    for (const Early &early : std::exchange(m_early, {})) {
+        if (early.verdict)
+            note(early.location, *early.verdict, early.position, early.atMs);
+        else
+            forget(early.location);
     }
+    emit loaded();
     emit marksChanged();
 }
 
@@ -77,9 +119,19 @@ void HistoryStore::takeFailure(const Changes &changes)
 
 void HistoryStore::note(const QString &location, Verdict verdict, double position)
 {
+    note(location, verdict, position, QDateTime::currentMSecsSinceEpoch());
+}
+
+void HistoryStore::note(const QString &location, Verdict verdict, double position, qint64 atMs)
+{
+    if (!m_loaded) {
+        if (verdict != Verdict::Nothing)
+            m_early.push_back({location, verdict, position, atMs});
+        return;
+    }
     const bool wasWatched = m_book.isWatched(location);
     const bool hadPlace = m_book.positionOf(location).has_value();
-    const auto now = m_book.note(location, verdict, position, QDateTime::currentMSecsSinceEpoch());
+    const auto now = m_book.note(location, verdict, position, atMs);
     if (!now)
         return;
     m_unsaved[location] = *now;
@@ -90,8 +142,11 @@ void HistoryStore::note(const QString &location, Verdict verdict, double positio
 
 void HistoryStore::forget(const QString &location)
 {
-    // Before the read, the database may hold a record the book has not.
-    if (m_book.forget(location) || !m_loaded) {
+    if (!m_loaded) {
+        m_early.push_back({location, std::nullopt, 0.0, 0});
+        return;
+    }
+    if (m_book.forget(location)) {
         m_unsaved[location] = std::nullopt;
         emit marksChanged();
     }
@@ -113,16 +168,9 @@ void HistoryStore::save()
 bool HistoryStore::finish(std::chrono::milliseconds limit)
 {
     save();
-    if (m_givenUp)
-        return false;
     auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(m_worker, [done] { done->release(); });
-    if (done->tryAcquire(1, int(limit.count())))
-        return true;
-    m_givenUp = true;
-    qCWarning(lcHistory).nospace() << "gave up waiting for the last write of places after "
-                                   << limit.count() << " ms; what it held is not kept";
-    return false;
+    return done->tryAcquire(1, int(limit.count()));
 }
 
 } // namespace history

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <vector>
 
 class QThread;
 
@@ -23,6 +25,10 @@ class DatabaseWorker;
 // costs what was not yet written, not a program that will not end.
 inline constexpr std::chrono::milliseconds kLastWriteWait{2000};
 
+// Whether a store that went was given up on: its worker may still be using
+// the database, so the process must end without tearing down Qt under it.
+bool workLeftBehind();
+
 class HistoryStore : public QObject
 {
     Q_OBJECT
@@ -30,25 +36,24 @@ class HistoryStore : public QObject
 public:
     // The data kept in `folder` (see data_files.h).
     explicit HistoryStore(const QString &folder, QObject *parent = nullptr);
-    // Waits for the writes given before, as finish() does; a worker still
-    // writing then is left to the end of the process.
+    // Waits for the writes given before and the worker's end, at most
+    // kLastWriteWait in all; a worker still going then is left to the end
+    // of the process (workLeftBehind()), and one line says so.
     ~HistoryStore() override;
 
     // Empty until the database is read (loaded()).
     const PlaceBook &book() const { return m_book; }
     bool isLoaded() const { return m_loaded; }
 
-    // Notes what `location` reached; written with the next save.
+    // Notes what `location` reached; written with the next save. Before the
+    // database is read, it is noted on its records once they are.
     void note(const QString &location, Verdict verdict, double position);
     void forget(const QString &location);
     // Hands what changed since the last save to the worker.
     void save();
     // Saves, and waits until every save given before is written or failed,
-    // at most `limit`; whether they were. Once it was given up, the
-    // worker is not waited for again.
+    // at most `limit`; whether they were.
     bool finish(std::chrono::milliseconds limit = kLastWriteWait);
-    // Whether a write was given up: the worker may still be writing.
-    bool hasGivenUp() const { return m_givenUp; }
 
 signals:
     void loaded();
@@ -60,8 +65,18 @@ private:
     // The records as the database holds them once the saves up to
     // `written` were written.
     void takeRecords(const history::Places &places, quint64 written);
+    void takeFirstRecords(const history::Places &places);
     void takeFailure(const history::Changes &changes);
-    void emitMarksChanged(const Places &before);
+    void note(const QString &location, Verdict verdict, double position, qint64 atMs);
+
+    // A note (a verdict) or a forget (none) given before the first read.
+    struct Early
+    {
+        QString location;
+        std::optional<Verdict> verdict;
+        double position = 0;
+        qint64 atMs = 0;
+    };
 
     PlaceBook m_book;
     bool m_loaded = false;
@@ -72,7 +87,7 @@ private:
     quint64 m_saves = 0;
     QThread *m_thread = nullptr;
     DatabaseWorker *m_worker = nullptr; // lives on m_thread
-    bool m_givenUp = false;
+    std::vector<Early> m_early;
 };
 
 } // namespace history
