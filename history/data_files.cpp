@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace history {
@@ -71,6 +72,31 @@ QString moveAside(const QString &path, const QString &suffix)
             return {};
     }
     return {};
+}
+
+FolderLock::FolderLock(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(databasePath(folder) + QStringLiteral(".lock"));
+    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        return;
+    // Another copy holds it for the few milliseconds an open takes; a copy
+    // stuck on a hung disk does not hold this one for good.
+    for (int tries = 0; tries < 250; ++tries) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            m_held = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK)
+            return;
+        ::usleep(20000);
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // lets the lock go
 }
 
 QStringList copiesBesideTheDatabase(const QString &folder)

@@ -27,6 +27,25 @@ QString moveAside(const QString &path, const QString &suffix);
 // Moves `from` to `to` unless `to` exists; an errno value, 0 when moved.
 int moveWithoutReplacing(const QString &from, const QString &to);
 
+// Held while a copy of the program makes, judges or sets aside the
+// database in `folder`, so that no two do it at once: a lock on a file of
+// its own there (viewer.db.lock). Waits a few seconds at most, then goes on
+// without.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &folder);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool isHeld() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
 // The copies in `folder` that hold the viewer's places besides the
 // database: set aside as damaged, imported, or not imported yet.
 QStringList copiesBesideTheDatabase(const QString &folder);

@@ -180,6 +180,7 @@ HistoryDatabase::Found HistoryDatabase::connectTo(const QString &file, bool read
     const auto opened = [&] {
         m_inode = inodeOf(file);
         m_journalInode = inodeOf(file + QStringLiteral("-wal"));
+        m_fresh = true;
         m_dataVersion = -1;
         changedElsewhere();
         return Found::Good;
@@ -211,8 +212,10 @@ HistoryDatabase::Found HistoryDatabase::connectTo(const QString &file, bool read
         }
     }
     // Written, synced on every commit: a power cut loses no row written.
+    // What is forgotten is overwritten, not left in free pages.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
-        !query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
+        !query.exec(QStringLiteral("PRAGMA synchronous = FULL")) ||
+        !query.exec(QStringLiteral("PRAGMA secure_delete = ON")))
         return failed(QStringLiteral("set up"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return opened();
@@ -234,6 +237,8 @@ QString HistoryDatabase::openOrRepair()
         return {};
     if (!makePrivateFolder(m_folder))
         return QStringLiteral("cannot make %1; places are not kept for now").arg(m_folder);
+    // One copy at a time makes the file, judges it and sets it aside.
+    const FolderLock lock(m_folder);
     const QString file = path();
     if (!QFileInfo::exists(file)) {
         if (const QString problem = make(); !problem.isEmpty())
@@ -307,9 +312,11 @@ QString HistoryDatabase::repair()
             }
         }
     }
-    disconnect();
+    // Moved while still open: SQLite then writes nothing into it as the
+    // connection closes (it would otherwise copy its journal into it).
     const QString aside = moveAside(file, QStringLiteral(".damaged"));
     if (aside.isEmpty()) {
+        disconnect();
         m_untouchable = true;
         return QStringLiteral("%1 is damaged and cannot be moved aside; places are not kept "
                               "this time")
@@ -318,6 +325,7 @@ QString HistoryDatabase::repair()
     // Its journal goes with it, as SQLite pairs them by name.
     moveWithoutReplacing(file + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
     QFile::remove(file + QStringLiteral("-shm"));
+    disconnect();
     QString said = QStringLiteral("%1 was damaged; it was moved to %2").arg(file, aside);
     if (const QString problem = make(); !problem.isEmpty())
         return said + QStringLiteral("; ") + problem;
@@ -332,7 +340,7 @@ QString HistoryDatabase::repair()
     Changes changes;
     for (const auto &[location, place] : carried)
         changes.emplace(location, place);
-    if (const QString failed = writeRows(changes); !failed.isEmpty())
+    if (QString failed; writeRows(changes, Together::Yes, &failed) != Written::Done)
         return said + QStringLiteral("; ") + failed;
     return said +
            QStringLiteral(", and the %1 places read from it were carried over").arg(carried.size());
@@ -401,27 +409,62 @@ QString HistoryDatabase::write(const Changes &changes)
 {
     if (m_readOnly || m_untouchable)
         return {};
-    // Removed or replaced since (by hand, or set aside by another copy):
-    // rows written to the old file would be lost with it.
-    if (m_open && replacedUnderneath()) {
-        const ino_t journal = m_journalInode;
-        disconnect();
-        dropJournalOfMovedFile(journal);
-    }
-    if (!m_open) {
-        const QString problem = openOrRepair();
-        if (!m_open)
+    Written written = Written::Moved;
+    // Once more when the file was replaced while it was written.
+    for (int attempt = 0; attempt < 2 && written == Written::Moved; ++attempt) {
+        // Removed or replaced since (by hand, or set aside by another
+        // copy): rows written to the old file would be lost with it.
+        if (m_open && replacedUnderneath()) {
+            const ino_t journal = m_journalInode;
+            disconnect();
+            dropJournalOfMovedFile(journal);
+        }
+        if (!m_open) {
+            const QString problem = openOrRepair();
+            if (!m_open)
+                return problem;
+            if (!problem.isEmpty())
+                qCWarning(lcHistory).noquote() << problem;
+        }
+        QString problem;
+        written = writeRows(changes, Together::No, &problem);
+        if (written == Written::Failed)
             return problem;
-        if (!problem.isEmpty())
-            qCWarning(lcHistory).noquote() << problem;
+        if (written == Written::Damaged) {
+            // Set aside at the next write.
+            disconnect();
+            return problem;
+        }
     }
-    return writeRows(changes);
+    return {};
 }
 
-QString HistoryDatabase::writeRows(const Changes &changes)
+HistoryDatabase::Written HistoryDatabase::writeRows(const Changes &changes, Together together,
+                                                    QString *problem)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    const auto failed = [&] {
+        const QSqlError error = query.lastError();
+        *problem = QStringLiteral("cannot write to %1: %2").arg(path(), describe(error));
+        query.exec(QStringLiteral("ROLLBACK"));
+        return isDamage(error) ? Written::Damaged : Written::Failed;
+    };
+    // The write lock first; then, for each change, whether the file is still
+    // the one this copy opened.
+    const auto begin = [&] {
+        return query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    };
+    if (together == Together::Yes && !begin())
+        return failed();
     for (const auto &[location, place] : changes) {
+        if (together == Together::No) {
+            if (!begin())
+                return failed();
+            if (replacedUnderneath()) {
+                query.exec(QStringLiteral("ROLLBACK"));
+                return Written::Moved;
+            }
+        }
         if (place) {
             query.prepare(kUpsert);
             query.addBindValue(location);
@@ -432,16 +475,15 @@ QString HistoryDatabase::writeRows(const Changes &changes)
             query.prepare(QStringLiteral("DELETE FROM places WHERE location = ?"));
             query.addBindValue(location);
         }
-        // Each statement is a transaction of its own.
-        if (!query.exec()) {
-            const QSqlError error = query.lastError();
-            // Damaged since it was opened: set aside at the next write.
-            if (isDamage(error))
-                disconnect();
-            return QStringLiteral("cannot write to %1: %2").arg(path(), describe(error));
-        }
+        if (!query.exec())
+            return failed();
+        // Each change a transaction of its own.
+        if (together == Together::No && !query.exec(QStringLiteral("COMMIT")))
+            return failed();
     }
-    return {};
+    if (together == Together::Yes && !query.exec(QStringLiteral("COMMIT")))
+        return failed();
+    return Written::Done;
 }
 
 std::optional<Places> HistoryDatabase::read()
@@ -457,6 +499,7 @@ std::optional<Places> HistoryDatabase::read()
         if (const auto place = placeOf(rows))
             places.insert(*place);
     }
+    m_fresh = false;
     return places;
 }
 
@@ -473,6 +516,8 @@ QString HistoryDatabase::clear()
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!query.exec(QStringLiteral("DELETE FROM places")))
         return QStringLiteral("cannot forget in %1: %2").arg(path(), describe(query.lastError()));
+    // Nor in the journal's older pages, where no other copy reads them.
+    query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return {};
 }
 
@@ -485,7 +530,8 @@ bool HistoryDatabase::changedElsewhere()
         return false;
     const qint64 version = query.value(0).toLongLong();
 
-    const bool changed = m_dataVersion >= 0 && version != m_dataVersion;
+    // A database opened anew (replaced, set aside) is news as well.
+    const bool changed = m_fresh || (m_dataVersion >= 0 && version != m_dataVersion);
     m_dataVersion = version;
     return changed;
 }

@@ -58,7 +58,10 @@ private:
     QString make();
     QString repair();
     void importIni();
-    QString writeRows(const Changes &changes);
+    enum class Written { Done, Failed, Damaged, Moved };
+    enum class Together { No, Yes };
+    // Each change in a transaction of its own, or all in one.
+    Written writeRows(const Changes &changes, Together together, QString *problem);
     bool replacedUnderneath() const;
     void dropJournalOfMovedFile(ino_t journal);
 
@@ -71,6 +74,8 @@ private:
     ino_t m_inode = 0;
     ino_t m_journalInode = 0;
     qint64 m_dataVersion = -1;
+    // Opened anew and not read since.
+    bool m_fresh = false;
 };
 
 } // namespace history
