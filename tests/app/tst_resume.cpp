@@ -595,6 +595,9 @@ void TestResume::aSecondSignalEndsAHungQuit()
     QCOMPARE(::kill(pid, SIGTERM), 0);
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    // Ended while the quit still waited, before it gave up on its own.
+    const QByteArray said = program.readAllStandardError();
+    QVERIFY2(!said.contains("gave up"), said.constData());
 }
 
 void TestResume::quitRightAfterTheFirstChoice_data()

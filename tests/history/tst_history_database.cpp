@@ -203,6 +203,8 @@ private slots:
     void aForgetReachesACopyThatRuns();
     void storeTriesAgainWithWhatItHoldsNow();
     void storeKeepsWhatWasNotedBeforeTheRead();
+    void storeFollowsADatabaseMadeAnew();
+    void twoCopiesFindingADamagedFileShareTheNewOne();
 
 private:
     QString databaseFile() const { return history::databasePath(m_folder); }
@@ -584,15 +586,69 @@ void TestHistoryDatabase::storeTriesAgainWithWhatItHoldsNow()
 // once) is in the book beside the database's own rows once it is read.
 void TestHistoryDatabase::storeKeepsWhatWasNotedBeforeTheRead()
 {
-    QCOMPARE(HistoryDatabase(m_folder).write({{kA, at(100)}}), QString());
+    QCOMPARE(
+        HistoryDatabase(m_folder).write({{kA, at(100)}, {kC, Place{std::nullopt, true, 1000}}}),
+        QString());
+    {
+        history::HistoryStore store(m_folder);
+        // The read is handed back through the event loop, which has not run.
+        QVERIFY(!store.isLoaded());
+        store.note(kB, history::Verdict::Keep, 50);
+        // Watched before, and played part way again: watched still.
+        store.note(kC, history::Verdict::Keep, 60);
+        QVERIFY(store.finish());
+        QTRY_VERIFY(store.isLoaded());
+        QCOMPARE(store.book().positionOf(kA).value_or(-1), 100.0);
+        QCOMPARE(store.book().positionOf(kB).value_or(-1), 50.0);
+        QCOMPARE(store.book().positionOf(kC).value_or(-1), 60.0);
+        QVERIFY(store.book().isWatched(kC));
+    }
+    const Places places = HistoryDatabase(m_folder).open();
+    QCOMPARE(places.at(kB).position, 50.0);
+    QCOMPARE(places.at(kC).position, 60.0);
+    QVERIFY(places.at(kC).watched);
+}
+
+// A database removed by hand while a copy runs: the copy writes to a new
+// one, and its book holds what that one holds, not what went.
+void TestHistoryDatabase::storeFollowsADatabaseMadeAnew()
+{
     history::HistoryStore store(m_folder);
-    // The read is handed back through the event loop, which has not run.
-    QVERIFY(!store.isLoaded());
+    QTRY_VERIFY(store.isLoaded());
+    store.note(kA, history::Verdict::Keep, 100);
+    QVERIFY(store.finish());
+    QTRY_VERIFY(store.book().recordOf(kA).has_value());
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QVERIFY(QFile::remove(databaseFile() + suffix));
     store.note(kB, history::Verdict::Keep, 50);
     QVERIFY(store.finish());
-    QTRY_VERIFY(store.isLoaded());
-    QCOMPARE(store.book().positionOf(kA).value_or(-1), 100.0);
+    QTRY_VERIFY(!store.book().recordOf(kA).has_value());
     QCOMPARE(store.book().positionOf(kB).value_or(-1), 50.0);
+    QCOMPARE(HistoryDatabase(m_folder).open().size(), 1u);
+}
+
+// Two copies that start together on a damaged file: one sets it aside and
+// makes a new one, and both write to that one; the new one is never taken
+// for damaged and set aside in turn.
+void TestHistoryDatabase::twoCopiesFindingADamagedFileShareTheNewOne()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    const QByteArray junk = QByteArray("not a database, written by something else\n").repeated(40);
+    QVERIFY(writeFile(databaseFile(), junk));
+    Peer first;
+    Peer second;
+    QVERIFY(first.start(kWriterMode, m_folder));
+    QVERIFY(second.start(kWriterMode, m_folder));
+    for (int round = 0; round < 20; ++round) {
+        QCOMPARE(first.ask(QStringLiteral("https://example.org/first-%1.mp4 100").arg(round)),
+                 QStringLiteral("ok"));
+        QCOMPARE(second.ask(QStringLiteral("https://example.org/second-%1.mp4 100").arg(round)),
+                 QStringLiteral("ok"));
+    }
+    QCOMPARE(HistoryDatabase(m_folder).open().size(), 40u);
+    QCOMPARE(contentsOf(databaseFile() + QStringLiteral(".damaged")), junk);
+    QCOMPARE(QDir(m_folder).entryList({QStringLiteral("*.damaged*")}, QDir::Files),
+             QStringList{QStringLiteral("viewer.db.damaged")});
 }
 
 int main(int argc, char *argv[])

@@ -37,7 +37,8 @@ void TestEndWaits::clientJobsAreWaitedForAtMostTheLimit()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!player::finishClientJobs(200ms));
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Given up near its limit, never waiting for the job.
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(done.load(), 0);
     release.set_value();
     QVERIFY(player::finishClientJobs(20s));
@@ -53,7 +54,10 @@ void TestEndWaits::coresAreWaitedForAtMostTheLimit()
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     player::releaseCore(std::move(core), [released] { released.wait(); });
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(!player::finishReleasingCores(200ms));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     release.set_value();
     QVERIFY(player::finishReleasingCores(20s));
     QVERIFY(player::finishReleasingCores(0ms));
