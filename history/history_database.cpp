@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -300,10 +301,13 @@ QString HistoryDatabase::make()
 QString HistoryDatabase::repair()
 {
     const QString file = path();
-    // What the damaged file still gives, read before it is moved.
+    // What the damaged file still gives, read before it is moved, under its
+    // write lock where it takes one: no copy writes to it meanwhile, to
+    // lose the row with it.
     Places carried;
     if (QSqlDatabase::contains(m_connection)) {
         QSqlQuery rows(QSqlDatabase::database(m_connection, false));
+        rows.exec(QStringLiteral("BEGIN IMMEDIATE"));
         if (rows.exec(
                 QStringLiteral("SELECT location, position, watched, changed_at FROM places"))) {
             while (rows.next()) {
@@ -425,17 +429,31 @@ QString HistoryDatabase::write(const Changes &changes)
                 return problem;
             if (!problem.isEmpty())
                 qCWarning(lcHistory).noquote() << problem;
+            if (m_readOnly || m_untouchable)
+                return {}; // said as it opened
         }
         QString problem;
         written = writeRows(changes, Together::No, &problem);
         if (written == Written::Failed)
             return problem;
         if (written == Written::Damaged) {
-            // Set aside at the next write.
-            disconnect();
-            return problem;
+            // Damaged since it was opened: set aside while still open, and
+            // written again into the new one.
+            const FolderLock lock(m_folder);
+            qCWarning(lcHistory).noquote() << repair();
+            if (!m_open)
+                return problem;
+            written = Written::Moved;
         }
     }
+    if (written == Written::Moved)
+        return QStringLiteral("%1 was replaced while it was written").arg(path());
+    // A forgotten place goes from the journal's older pages too, where no
+    // other copy still reads them.
+    if (std::any_of(changes.begin(), changes.end(),
+                    [](const auto &change) { return !change.second.has_value(); }))
+        QSqlQuery(QSqlDatabase::database(m_connection, false))
+            .exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "database_worker.h"
 #include "logging.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMetaObject>
@@ -167,7 +168,21 @@ void HistoryStore::save()
 
 bool HistoryStore::finish(std::chrono::milliseconds limit)
 {
+    const QDeadlineTimer deadline(limit);
+    if (!m_loaded) {
+        // Noted before the database was read: noted on its records first,
+        // which the worker has handed over once it has done what it was
+        // given before.
+        if (!waitForWorker(remainingOf(deadline)))
+            return false;
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
     save();
+    return waitForWorker(remainingOf(deadline));
+}
+
+bool HistoryStore::waitForWorker(std::chrono::milliseconds limit)
+{
     auto done = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(m_worker, [done] { done->release(); });
     return done->tryAcquire(1, int(limit.count()));

@@ -68,6 +68,8 @@ private:
     void takeFirstRecords(const history::Places &places);
     void takeFailure(const history::Changes &changes);
     void note(const QString &location, Verdict verdict, double position, qint64 atMs);
+    // Whether the worker has done all it was given, within `limit`.
+    bool waitForWorker(std::chrono::milliseconds limit);
 
     // A note (a verdict) or a forget (none) given before the first read.
     struct Early

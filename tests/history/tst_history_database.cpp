@@ -203,6 +203,7 @@ private slots:
     void aForgetReachesACopyThatRuns();
     void storeTriesAgainWithWhatItHoldsNow();
     void storeKeepsWhatWasNotedBeforeTheRead();
+    void aQuickQuitKeepsWhatWasNotedBeforeTheRead();
     void storeFollowsADatabaseMadeAnew();
     void twoCopiesFindingADamagedFileShareTheNewOne();
 
@@ -607,6 +608,23 @@ void TestHistoryDatabase::storeKeepsWhatWasNotedBeforeTheRead()
     QCOMPARE(places.at(kB).position, 50.0);
     QCOMPARE(places.at(kC).position, 60.0);
     QVERIFY(places.at(kC).watched);
+}
+
+// A copy that quits before the database was read (the event loop has not
+// run) still writes what it noted.
+void TestHistoryDatabase::aQuickQuitKeepsWhatWasNotedBeforeTheRead()
+{
+    QCOMPARE(HistoryDatabase(m_folder).write({{kA, Place{std::nullopt, true, 1000}}}), QString());
+    {
+        history::HistoryStore store(m_folder);
+        store.note(kA, history::Verdict::Keep, 80);
+        store.note(kB, history::Verdict::Keep, 50);
+    }
+    QVERIFY(!history::workLeftBehind());
+    const Places places = HistoryDatabase(m_folder).open();
+    QCOMPARE(places.at(kA).position, 80.0);
+    QVERIFY(places.at(kA).watched);
+    QCOMPARE(places.at(kB).position, 50.0);
 }
 
 // A database removed by hand while a copy runs: the copy writes to a new
