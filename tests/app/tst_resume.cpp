@@ -133,16 +133,26 @@ constexpr char kPlayFrom[] = "TST_RESUME_PLAY_FROM";
 // quits with Ctrl+Q this many milliseconds after its first choice.
 constexpr char kQuitAfter[] = "TST_RESUME_QUIT_AFTER";
 
+// Chooses the first http episode as the program runs; when it cannot, the
+// program ends with status 3 once its event loop runs (an exit asked for
+// before the loop runs would be lost, and the program would not end).
+windows::EpisodeWindow *chooseOrEnd(app::Application &application)
+{
+    windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
+    if (!window) {
+        std::fputs("cannot choose the episode\n", stderr);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(3); });
+    }
+    return window;
+}
+
 int playAndReport(int argc, char *argv[], double from)
 {
     // As the program runs, from its application object to its process's end.
     return app::runProgram(argc, argv, [from](app::Application &application) {
-        windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
-        if (!window) {
-            std::fputs("cannot choose the episode\n", stderr);
-            QCoreApplication::exit(3);
+        windows::EpisodeWindow *window = chooseOrEnd(application);
+        if (!window)
             return;
-        }
         player::Engine *engine = window->player()->engine();
         auto *commands = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, engine);
         QObject::connect(commands, &QSocketNotifier::activated, engine, [engine, commands] {
@@ -177,12 +187,9 @@ int playAndReport(int argc, char *argv[], double from)
 int quitAfterFirstChoice(int argc, char *argv[], int milliseconds)
 {
     return app::runProgram(argc, argv, [milliseconds](app::Application &application) {
-        windows::EpisodeWindow *window = choose(application, firstHttpEpisode());
-        if (!window) {
-            std::fputs("cannot choose the episode\n", stderr);
-            QCoreApplication::exit(3);
+        windows::EpisodeWindow *window = chooseOrEnd(application);
+        if (!window)
             return;
-        }
         QTimer::singleShot(milliseconds, window,
                            [window] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); });
     });
