@@ -1,7 +1,10 @@
 #include "http_connection.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTcpSocket>
+#include <sys/stat.h>
 
 namespace mediaserver {
 
@@ -36,6 +39,16 @@ QByteArray reasonPhrase(int status)
         return "OK";
     case 206:
         return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 400:
         return "Bad Request";
     case 403:
@@ -57,6 +70,45 @@ QByteArray reasonPhrase(int status)
     default:
         return "Internal Server Error";
     }
+}
+
+// What names the file's current content. The entity tag comes from its size
+// and its modification time to the nanosecond, so that a file rewritten
+// within the same second still gets a new one; Last-Modified can only say
+// the second.
+struct Validators
+{
+    QByteArray etag; // strong, quoted
+    QByteArray lastModified;
+};
+
+// Read from the open file at every request, never kept: tests change a file
+// between requests. fstat rather than the name, so that the validators
+// belong to the very bytes that are sent even if the file is replaced.
+std::optional<Validators> validatorsOf(const QFile &file)
+{
+    struct stat status = {};
+    if (::fstat(file.handle(), &status) != 0)
+        return std::nullopt;
+    const qint64 modifiedNs =
+        qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec, Qt::UTC);
+    return Validators{
+        '"' + QByteArray::number(qint64(status.st_size), 16) + '-' +
+            QByteArray::number(modifiedNs, 16) + '"',
+        QLocale::c().toString(modified, u"ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1(),
+    };
+}
+
+// RFC 9110 13.1.5: a Range counts only while its If-Range still names the
+// current content, by the strong entity tag the server sends or by the exact
+// Last-Modified text. A weak tag never matches, nor does a tag the server
+// does not send.
+bool ifRangeMatches(const QByteArray &ifRange, const Validators &current, bool etagSent)
+{
+    if (ifRange.startsWith('"') || ifRange.startsWith("W/"))
+        return etagSent && ifRange == current.etag;
+    return ifRange == current.lastModified;
 }
 
 // splitmix64. Garbage byte i depends on i alone, so any range of the garbage
@@ -126,7 +178,9 @@ void HttpConnection::readRequests()
 
 void HttpConnection::respond(const HttpRequest &request)
 {
-    m_server->noteRequest(request.path);
+    const QByteArray rangeHeader = request.headers.value("range");
+    const QByteArray ifRange = request.headers.value("if-range");
+    m_server->noteRequest({request.method, request.path, rangeHeader, ifRange});
     const bool isHead = request.method == "HEAD";
     if (!isHead && request.method != "GET") {
         sendError(405, false);
@@ -140,6 +194,15 @@ void HttpConnection::respond(const HttpRequest &request)
         return;
     }
 
+    if (const std::optional<MediaServer::Redirect> redirect = m_server->redirect(request.path)) {
+        qCDebug(lcMediaServer) << request.method << request.path << "->" << redirect->status
+                               << redirect->target;
+        sendHead(redirect->status,
+                 {{"Location", redirect->target.toUtf8()}, {"Content-Length", "0"}},
+                 request.keepAlive);
+        endWithoutBody(request.keepAlive);
+        return;
+    }
     if (const int status = m_server->errorStatus(request.path); status != 0) {
         qCDebug(lcMediaServer) << request.method << request.path << "->" << status;
         sendError(status, request.keepAlive, !isHead);
@@ -171,30 +234,37 @@ void HttpConnection::respond(const HttpRequest &request)
             size += MediaServer::endlessJunkBytes;
     }
 
-    const QByteArray rangeHeader = request.headers.value("range");
-    const RangeRequest range = resolveRange(rangeHeader, size);
+    // Garbage has no file behind it, and so nothing to name it by.
+    const std::optional<Validators> validators =
+        m_file.isOpen() ? validatorsOf(m_file) : std::nullopt;
+    const bool sendsEtag = validators && !m_server->isEtagHidden(request.path);
+    const bool rangeStands =
+        mode != MediaServer::Mode::NoRanges &&
+        (ifRange.isEmpty() || (validators && ifRangeMatches(ifRange, *validators, sendsEtag)));
+    const RangeRequest range = resolveRange(rangeStands ? rangeHeader : QByteArray(), size);
     const int status = range.kind == RangeRequest::Unsatisfiable ? 416
                        : range.kind == RangeRequest::Partial     ? 206
                                                                  : 200;
-    qCDebug(lcMediaServer) << request.method << request.path << rangeHeader << mode << "->"
-                           << status;
+    qCDebug(lcMediaServer) << request.method << request.path << rangeHeader << ifRange << mode
+                           << "->" << status;
     if (status == 416) {
         sendHead(
             416,
             {{"Content-Range", "bytes */" + QByteArray::number(size)}, {"Content-Length", "0"}},
             request.keepAlive);
-        m_next = m_stopAt = 0;
-        m_ending = request.keepAlive ? Ending::NextRequest : Ending::Close;
-        m_state = State::Sending;
-        endResponse();
+        endWithoutBody(request.keepAlive);
         return;
     }
 
     QList<std::pair<QByteArray, QByteArray>> headers = {
         {"Content-Type", contentType(request.path)},
         {"Content-Length", QByteArray::number(range.range.length())},
-        {"Accept-Ranges", "bytes"},
+        {"Accept-Ranges", mode == MediaServer::Mode::NoRanges ? "none" : "bytes"},
     };
+    if (sendsEtag)
+        headers.emplaceBack("ETag", validators->etag);
+    if (validators)
+        headers.emplaceBack("Last-Modified", validators->lastModified);
     if (status == 206) {
         headers.emplaceBack("Content-Range", "bytes " + QByteArray::number(range.range.first) +
                                                  '-' + QByteArray::number(range.range.last) + '/' +
@@ -205,7 +275,14 @@ void HttpConnection::respond(const HttpRequest &request)
     m_next = range.range.first;
     m_stopAt = isHead ? m_next : range.range.last + 1;
     m_ending = request.keepAlive ? Ending::NextRequest : Ending::Close;
-    if (!isHead && mode == MediaServer::Mode::CloseMidway && m_stopAt > size / 2) {
+    // A cut asked for once comes before the mode's own fault.
+    const std::optional<qint64> cut =
+        isHead ? std::nullopt : m_server->takeCut(request.path, m_next, m_stopAt);
+    if (cut) {
+        qCDebug(lcMediaServer) << "cut at" << *cut;
+        m_stopAt = *cut;
+        m_ending = Ending::Close;
+    } else if (!isHead && mode == MediaServer::Mode::CloseMidway && m_stopAt > size / 2) {
         m_stopAt = qMax(m_next, size / 2);
         m_ending = Ending::Close;
     } else if (!isHead && mode == MediaServer::Mode::Stall &&
@@ -231,6 +308,11 @@ void HttpConnection::sendError(int status, bool keepAlive, bool withBody)
     sendHead(status, headers, keepAlive);
     if (withBody)
         m_socket->write(body);
+    endWithoutBody(keepAlive);
+}
+
+void HttpConnection::endWithoutBody(bool keepAlive)
+{
     m_next = m_stopAt = 0;
     m_ending = keepAlive ? Ending::NextRequest : Ending::Close;
     m_state = State::Sending;

@@ -38,6 +38,8 @@ private:
     void readRequests();
     void respond(const HttpRequest &request);
     void sendError(int status, bool keepAlive, bool withBody = true);
+    // Ends a response whose head (and short body, if any) is already written.
+    void endWithoutBody(bool keepAlive);
     void sendHead(int status, const QList<std::pair<QByteArray, QByteArray>> &headers,
                   bool keepAlive);
     void sendBody();

@@ -126,6 +126,51 @@ int MediaServer::errorStatus(const QString &path) const
     return m_errorStatuses.value(relativePath(path), 0);
 }
 
+void MediaServer::setRedirect(const QString &path, const QString &targetUrl, int status)
+{
+    if (targetUrl.isEmpty())
+        m_redirects.remove(relativePath(path));
+    else
+        m_redirects.insert(relativePath(path), {targetUrl, status});
+}
+
+std::optional<MediaServer::Redirect> MediaServer::redirect(const QString &path) const
+{
+    const auto found = m_redirects.constFind(relativePath(path));
+    return found == m_redirects.cend() ? std::nullopt : std::optional<Redirect>(*found);
+}
+
+void MediaServer::setEtagHidden(const QString &path, bool hidden)
+{
+    if (hidden)
+        m_etagHidden.insert(relativePath(path));
+    else
+        m_etagHidden.remove(relativePath(path));
+}
+
+bool MediaServer::isEtagHidden(const QString &path) const
+{
+    return m_etagHidden.contains(relativePath(path));
+}
+
+void MediaServer::cutOnceAt(const QString &path, qint64 offset)
+{
+    if (offset < 0)
+        m_cuts.remove(relativePath(path));
+    else
+        m_cuts.insert(relativePath(path), offset);
+}
+
+std::optional<qint64> MediaServer::takeCut(const QString &path, qint64 first, qint64 end)
+{
+    const auto found = m_cuts.find(relativePath(path));
+    if (found == m_cuts.end() || *found < first || *found >= end)
+        return std::nullopt;
+    const qint64 offset = *found;
+    m_cuts.erase(found);
+    return offset;
+}
+
 void MediaServer::setBytesPerSecond(qint64 bytesPerSecond)
 {
     m_bytesPerSecond = qMax<qint64>(0, bytesPerSecond);
@@ -136,10 +181,19 @@ std::unique_ptr<QTcpServer> MediaServer::createListener()
     return std::make_unique<QTcpServer>();
 }
 
-void MediaServer::noteRequest(const QString &path)
+QStringList MediaServer::requestedPaths() const
 {
-    m_requestedPaths.append(path);
-    emit requested(path);
+    QStringList paths;
+    paths.reserve(m_requests.size());
+    for (const Request &request : m_requests)
+        paths.append(request.path);
+    return paths;
+}
+
+void MediaServer::noteRequest(const Request &request)
+{
+    m_requests.append(request);
+    emit requested(request.path);
 }
 
 void MediaServer::acceptConnections()

@@ -9,14 +9,20 @@
 //
 // It serves GET and HEAD with Content-Length, single byte ranges (206 with
 // Content-Range), keep-alive and pipelined requests, any number of concurrent
-// connections, and percent-encoded paths. Per path it can also misbehave in
-// the ways real media hosts do (see Mode).
+// connections, and percent-encoded paths. A file's responses carry an ETag
+// and a Last-Modified date read from the file at each request, and a Range
+// whose If-Range no longer names the file gets the whole file, as a client
+// that continues a download after the file changed needs. Per path it can
+// also misbehave in the ways real media hosts do (see Mode), cut one
+// response short, or redirect.
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -36,7 +42,8 @@ public:
         Normal,
         NotFound, // 404, whether or not the file exists
         // 200 with pseudo-random bytes: as many as the file has, or 512 KiB
-        // when there is no such file; the same bytes on every request.
+        // when there is no such file; the same bytes on every request. No
+        // ETag or Last-Modified, since the bytes are not the file's.
         Garbage,
         // Announces the full Content-Length but closes the connection once
         // the body reaches the middle of the file. The cut is at that file
@@ -49,8 +56,22 @@ public:
         // one resource whose Content-Length counts both: a host that serves
         // a broken file of many gigabytes.
         EndlessJunk,
+        // Ignores Range and If-Range and always sends the whole file with
+        // 200 and "Accept-Ranges: none": a host that cannot continue a
+        // download, so the client has to start over.
+        NoRanges,
     };
     Q_ENUM(Mode)
+
+    // One request as it arrived, for tests of what a client asked for.
+    struct Request
+    {
+        QByteArray method;  // "GET", "HEAD", ... as sent
+        QString path;       // decoded, as in requestedPaths()
+        QByteArray range;   // the Range header's value; empty when there was none
+        QByteArray ifRange; // the If-Range header's value; empty when there was none
+        friend bool operator==(const Request &, const Request &) = default;
+    };
 
     static constexpr qint64 stallBytes = 16 * 1024;
     static constexpr qint64 garbageBytesWithoutFile = 512 * 1024;
@@ -84,15 +105,36 @@ public:
     void setErrorStatus(const QString &path, int status);
     int errorStatus(const QString &path) const;
 
+    // Answers GET and HEAD for the path with this redirect status (301, 302,
+    // 303, 307, 308), "Location: targetUrl" and an empty body, before any
+    // error status or mode of the path. An empty targetUrl serves it again.
+    void setRedirect(const QString &path, const QString &targetUrl, int status = 302);
+
+    // Leaves the ETag out of the path's responses, as hosts that only date
+    // their files do; Last-Modified is still sent, and an If-Range holding an
+    // entity tag then never matches.
+    void setEtagHidden(const QString &path, bool hidden);
+
+    // The next GET for the path whose body would include the byte at this
+    // offset of the file gets its usual headers and the body up to just
+    // before that byte, then the connection closes; the requests after it
+    // are served in full. Requests whose body stops short of the offset, or
+    // starts past it, neither get cut nor use the cut up. A negative offset
+    // takes back a cut not yet made.
+    void cutOnceAt(const QString &path, qint64 offset);
+
     // Paces every response body to about this many bytes per second and
     // connection, so that buffering and loading states last long enough to
     // be seen. 0, the default, sends as fast as the client reads.
     void setBytesPerSecond(qint64 bytesPerSecond);
     qint64 bytesPerSecond() const { return m_bytesPerSecond; }
 
-    // The decoded path of every request in the order it arrived.
-    QStringList requestedPaths() const { return m_requestedPaths; }
-    void clearRequestedPaths() { m_requestedPaths.clear(); }
+    // Every request in the order it arrived, and the decoded path of each;
+    // both read one record, and clearing either clears it.
+    QList<Request> requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+    QStringList requestedPaths() const;
+    void clearRequestedPaths() { m_requests.clear(); }
     // Connections the server still holds open, stalled ones included.
     int openConnectionCount() const { return int(m_connections.size()); }
 
@@ -108,7 +150,18 @@ protected:
 
 private:
     friend class mediaserver::HttpConnection;
-    void noteRequest(const QString &path);
+    struct Redirect
+    {
+        QString target;
+        int status = 0;
+    };
+
+    void noteRequest(const Request &request);
+    std::optional<Redirect> redirect(const QString &path) const;
+    bool isEtagHidden(const QString &path) const;
+    // The path's cut offset when a body of bytes [first, end) would include
+    // the byte there; the cut is then used up.
+    std::optional<qint64> takeCut(const QString &path, qint64 first, qint64 end);
     void acceptConnections();
     void dropConnection(mediaserver::HttpConnection *connection);
 
@@ -116,7 +169,10 @@ private:
     QString m_rootDir; // absolute; empty until start()
     QHash<QString, Mode> m_modes;
     QHash<QString, int> m_errorStatuses;
+    QHash<QString, Redirect> m_redirects;
+    QSet<QString> m_etagHidden;
+    QHash<QString, qint64> m_cuts;
     qint64 m_bytesPerSecond = 0;
-    QStringList m_requestedPaths;
+    QList<Request> m_requests;
     QSet<mediaserver::HttpConnection *> m_connections;
 };

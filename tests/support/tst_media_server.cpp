@@ -6,6 +6,7 @@
 #include "media_server.h"
 #include "mpv_session.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <mpv/client.h>
@@ -31,6 +33,51 @@ QByteArray mediaBytes(const QString &name)
     QFile file(mediaDir + u'/' + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A modification time with milliseconds, and its HTTP date: a Thursday.
+const QDateTime knownTime(QDate(2021, 3, 4), QTime(5, 6, 7, 89), Qt::UTC);
+const QByteArray knownHttpDate = "Thu, 04 Mar 2021 05:06:07 GMT";
+
+// Writes the bytes, then sets the modification time once nothing is left
+// to flush, so that closing the file does not move it again.
+bool writeFile(const QString &path, const QByteArray &bytes, const QDateTime &modified)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush() &&
+           file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// One request on a connection of its own, with extra header lines ("Name:
+// value\r\n" each), which the server closes after answering. Status -1 when
+// anything but exactly one response came back.
+RawResponse requestOnce(quint16 port, const QByteArray &method, const QByteArray &path,
+                        const QByteArray &headerLines = {})
+{
+    QByteArray rest;
+    const QList<RawResponse> responses =
+        exchangeRaw(port,
+                    method + ' ' + path + " HTTP/1.1\r\nHost: t\r\n" + headerLines +
+                        "Connection: close\r\n\r\n",
+                    method == "HEAD" ? QSet<int>{0} : QSet<int>{}, &rest);
+    if (responses.size() != 1 || !rest.isEmpty())
+        return {-1, {}, {}};
+    return responses.first();
+}
+
+// A copy of clip.mp4 with a known modification time, served on its own, for
+// tests that date or change the file.
+struct ServedCopy
+{
+    QTemporaryDir dir;
+    MediaServer server;
+
+    QString path() const { return dir.filePath(QStringLiteral("clip.mp4")); }
+    bool start(const QByteArray &bytes)
+    {
+        return dir.isValid() && writeFile(path(), bytes, knownTime) && server.start(dir.path());
+    }
+};
 
 } // namespace
 
@@ -58,6 +105,19 @@ private slots:
     void closeMidwayCutsAtMiddleOfFile_data();
     void closeMidwayCutsAtMiddleOfFile();
     void stallKeepsConnectionOpenWithoutBlocking();
+    void validatorsNameTheFile_data();
+    void validatorsNameTheFile();
+    void etagFollowsTheFile_data();
+    void etagFollowsTheFile();
+    void ifRangeChoosesRangeOrWholeFile_data();
+    void ifRangeChoosesRangeOrWholeFile();
+    void noRangesSendsWholeFile_data();
+    void noRangesSendsWholeFile();
+    void cutOnceThenServedInFull_data();
+    void cutOnceThenServedInFull();
+    void redirects_data();
+    void redirects();
+    void requestsRecordRangeAndIfRange();
 
     void mpvPlays_data();
     void mpvPlays();
@@ -422,6 +482,379 @@ void TstMediaServer::stallKeepsConnectionOpenWithoutBlocking()
     stalled->abort();
     m_nam->clearConnectionCache();
     QTRY_COMPARE(m_server->openConnectionCount(), 0);
+}
+
+void TstMediaServer::validatorsNameTheFile_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<MediaServer::Mode>("mode");
+    QTest::addColumn<bool>("etagHidden");
+    QTest::addColumn<int>("status");
+    using Mode = MediaServer::Mode;
+    QTest::newRow("GET") << QByteArray("GET") << QByteArray() << Mode::Normal << false << 200;
+    QTest::newRow("GET range") << QByteArray("GET") << QByteArray("bytes=100-199") << Mode::Normal
+                               << false << 206;
+    QTest::newRow("HEAD") << QByteArray("HEAD") << QByteArray() << Mode::Normal << false << 200;
+    QTest::newRow("GET range, no ranges")
+        << QByteArray("GET") << QByteArray("bytes=100-199") << Mode::NoRanges << false << 200;
+    QTest::newRow("GET, tag hidden")
+        << QByteArray("GET") << QByteArray() << Mode::Normal << true << 200;
+    QTest::newRow("HEAD range, tag hidden")
+        << QByteArray("HEAD") << QByteArray("bytes=0-9") << Mode::Normal << true << 206;
+}
+
+void TstMediaServer::validatorsNameTheFile()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, range);
+    QFETCH(MediaServer::Mode, mode);
+    QFETCH(bool, etagHidden);
+    QFETCH(int, status);
+    ServedCopy copy;
+    QVERIFY(copy.start(mediaBytes(QStringLiteral("clip.mp4"))));
+    const RawResponse plain = requestOnce(copy.server.port(), "GET", "/clip.mp4");
+    QCOMPARE(plain.status, 200);
+    const QByteArray etag = plain.headers.value("etag");
+    QVERIFY2(QRegularExpression(QStringLiteral("^\"[^\"\\s]+\"$"))
+                 .match(QString::fromLatin1(etag))
+                 .hasMatch(),
+             etag.constData());
+
+    copy.server.setMode(QStringLiteral("clip.mp4"), mode);
+    copy.server.setEtagHidden(QStringLiteral("clip.mp4"), etagHidden);
+    const RawResponse got =
+        requestOnce(copy.server.port(), method, "/clip.mp4",
+                    range.isEmpty() ? QByteArray() : "Range: " + range + "\r\n");
+    QCOMPARE(got.status, status);
+    QCOMPARE(got.headers.value("last-modified"), knownHttpDate);
+    QCOMPARE(got.headers.contains("etag"), !etagHidden);
+    if (!etagHidden)
+        QCOMPARE(got.headers.value("etag"), etag);
+}
+
+void TstMediaServer::etagFollowsTheFile_data()
+{
+    QTest::addColumn<int>("extraBytes");
+    QTest::addColumn<int>("laterMs");
+    QTest::addColumn<bool>("etagChanges");
+    QTest::addColumn<bool>("dateChanges");
+    QTest::newRow("same bytes, same time") << 0 << 0 << false << false;
+    QTest::newRow("a byte more, same time") << 1 << 0 << true << false;
+    QTest::newRow("a millisecond later") << 0 << 1 << true << false;
+    QTest::newRow("a second later") << 0 << 1000 << true << true;
+}
+
+void TstMediaServer::etagFollowsTheFile()
+{
+    QFETCH(int, extraBytes);
+    QFETCH(int, laterMs);
+    QFETCH(bool, etagChanges);
+    QFETCH(bool, dateChanges);
+    const QByteArray original = mediaBytes(QStringLiteral("clip.mp4"));
+    ServedCopy copy;
+    QVERIFY(copy.start(original));
+    const RawResponse before = requestOnce(copy.server.port(), "HEAD", "/clip.mp4");
+    QCOMPARE(before.status, 200);
+    QVERIFY(!before.headers.value("etag").isEmpty());
+
+    // Rewritten in place between two requests, as a test that changes the
+    // file under a client does.
+    const QByteArray rewritten = original + QByteArray(extraBytes, 'x');
+    QVERIFY(writeFile(copy.path(), rewritten, knownTime.addMSecs(laterMs)));
+    const RawResponse after = requestOnce(copy.server.port(), "GET", "/clip.mp4");
+    QCOMPARE(after.status, 200);
+    QVERIFY(after.body == rewritten);
+    QCOMPARE(after.headers.value("etag") != before.headers.value("etag"), etagChanges);
+    QCOMPARE(after.headers.value("last-modified") != before.headers.value("last-modified"),
+             dateChanges);
+}
+
+void TstMediaServer::ifRangeChoosesRangeOrWholeFile_data()
+{
+    // {etag} and {date} stand for the validators the server sent before any
+    // change; last -1 is the end of the file.
+    QTest::addColumn<QByteArray>("ifRange");
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<bool>("etagHidden");
+    QTest::addColumn<bool>("fileChanges");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("last");
+    const QByteArray from = "bytes=1000-";
+    QTest::newRow("no If-Range") << QByteArray() << from << false << true << 206 << 1000LL << -1LL;
+    QTest::newRow("current tag") << QByteArray("{etag}") << from << false << false << 206 << 1000LL
+                                 << -1LL;
+    QTest::newRow("current date, closed range")
+        << QByteArray("{date}") << QByteArray("bytes=1000-1999") << false << false << 206 << 1000LL
+        << 1999LL;
+    QTest::newRow("current date, tag hidden")
+        << QByteArray("{date}") << from << true << false << 206 << 1000LL << -1LL;
+    QTest::newRow("tag from before a change")
+        << QByteArray("{etag}") << from << false << true << 200 << 0LL << -1LL;
+    QTest::newRow("date from before a change")
+        << QByteArray("{date}") << from << false << true << 200 << 0LL << -1LL;
+    QTest::newRow("weak form of the current tag")
+        << QByteArray("W/{etag}") << from << false << false << 200 << 0LL << -1LL;
+    QTest::newRow("other tag") << QByteArray("\"0-0\"") << from << false << false << 200 << 0LL
+                               << -1LL;
+    QTest::newRow("a second earlier") << QByteArray("Thu, 04 Mar 2021 05:06:06 GMT") << from
+                                      << false << false << 200 << 0LL << -1LL;
+    QTest::newRow("current tag, tag hidden")
+        << QByteArray("{etag}") << from << true << false << 200 << 0LL << -1LL;
+    QTest::newRow("other tag, range past the end")
+        << QByteArray("\"0-0\"") << QByteArray("bytes=99999999-") << false << false << 200 << 0LL
+        << -1LL;
+}
+
+void TstMediaServer::ifRangeChoosesRangeOrWholeFile()
+{
+    QFETCH(QByteArray, ifRange);
+    QFETCH(QByteArray, range);
+    QFETCH(bool, etagHidden);
+    QFETCH(bool, fileChanges);
+    QFETCH(int, status);
+    QFETCH(qint64, first);
+    QFETCH(qint64, last);
+    const QByteArray original = mediaBytes(QStringLiteral("clip.mp4"));
+    ServedCopy copy;
+    QVERIFY(copy.start(original));
+    const RawResponse head = requestOnce(copy.server.port(), "HEAD", "/clip.mp4");
+    QCOMPARE(head.status, 200);
+    ifRange.replace("{etag}", head.headers.value("etag"));
+    ifRange.replace("{date}", head.headers.value("last-modified"));
+
+    // A different file of another size, a second newer: what a host serves
+    // after the episode was replaced.
+    QByteArray current = original;
+    if (fileChanges) {
+        std::reverse(current.begin(), current.end());
+        current += "appended";
+        QVERIFY(writeFile(copy.path(), current, knownTime.addSecs(1)));
+    }
+    copy.server.setEtagHidden(QStringLiteral("clip.mp4"), etagHidden);
+
+    QByteArray headers = "Range: " + range + "\r\n";
+    if (!ifRange.isEmpty())
+        headers += "If-Range: " + ifRange + "\r\n";
+    const RawResponse got = requestOnce(copy.server.port(), "GET", "/clip.mp4", headers);
+    QCOMPARE(got.status, status);
+    const qint64 size = current.size();
+    last = last < 0 ? size - 1 : last;
+    QCOMPARE(got.headers.value("content-length").toLongLong(), last - first + 1);
+    QCOMPARE(got.body.size(), last - first + 1);
+    QVERIFY(got.body == current.mid(first, last - first + 1));
+    const QByteArray contentRange = status == 206 ? "bytes " + QByteArray::number(first) + '-' +
+                                                        QByteArray::number(last) + '/' +
+                                                        QByteArray::number(size)
+                                                  : QByteArray();
+    QCOMPARE(got.headers.value("content-range"), contentRange);
+}
+
+void TstMediaServer::noRangesSendsWholeFile_data()
+{
+    // {date} stands for the file's Last-Modified.
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("headerLines");
+    QTest::newRow("open range") << QByteArray("GET") << QByteArray("Range: bytes=1000-\r\n");
+    QTest::newRow("closed range") << QByteArray("GET") << QByteArray("Range: bytes=10-19\r\n");
+    QTest::newRow("suffix") << QByteArray("GET") << QByteArray("Range: bytes=-10\r\n");
+    QTest::newRow("past the end") << QByteArray("GET") << QByteArray("Range: bytes=99999999-\r\n");
+    QTest::newRow("range with a matching If-Range")
+        << QByteArray("GET") << QByteArray("Range: bytes=1000-\r\nIf-Range: {date}\r\n");
+    QTest::newRow("HEAD with a range")
+        << QByteArray("HEAD") << QByteArray("Range: bytes=10-19\r\n");
+}
+
+void TstMediaServer::noRangesSendsWholeFile()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, headerLines);
+    const QByteArray file = mediaBytes(QStringLiteral("clip.mp4"));
+    const RawResponse head = requestOnce(m_server->port(), "HEAD", "/clip.mp4");
+    headerLines.replace("{date}", head.headers.value("last-modified"));
+
+    // The same request gets a range from a host that has them.
+    const RawResponse normal = requestOnce(m_server->port(), method, "/clip.mp4", headerLines);
+    QVERIFY2(normal.status == 206 || normal.status == 416,
+             QByteArray::number(normal.status).constData());
+
+    m_server->setMode(QStringLiteral("clip.mp4"), MediaServer::Mode::NoRanges);
+    const RawResponse got = requestOnce(m_server->port(), method, "/clip.mp4", headerLines);
+    QCOMPARE(got.status, 200);
+    QCOMPARE(got.headers.value("accept-ranges"), "none");
+    QVERIFY(!got.headers.contains("content-range"));
+    QCOMPARE(got.headers.value("content-length").toLongLong(), file.size());
+    QVERIFY(got.body == (method == "HEAD" ? QByteArray() : file));
+}
+
+void TstMediaServer::cutOnceThenServedInFull_data()
+{
+    // The span the first request asks for; last -1 is the end of the file.
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("last");
+    QTest::addColumn<bool>("cuts");
+    QTest::newRow("whole file") << QByteArray("GET") << QByteArray() << 0LL << -1LL << true;
+    QTest::newRow("from before the offset")
+        << QByteArray("GET") << QByteArray("bytes=5000-") << 5000LL << -1LL << true;
+    QTest::newRow("from the offset")
+        << QByteArray("GET") << QByteArray("bytes=20000-") << 20000LL << -1LL << true;
+    QTest::newRow("through the offset's byte")
+        << QByteArray("GET") << QByteArray("bytes=0-20000") << 0LL << 20000LL << true;
+    QTest::newRow("ending just before the offset")
+        << QByteArray("GET") << QByteArray("bytes=0-19999") << 0LL << 19999LL << false;
+    QTest::newRow("starting past the offset")
+        << QByteArray("GET") << QByteArray("bytes=20001-") << 20001LL << -1LL << false;
+    QTest::newRow("HEAD") << QByteArray("HEAD") << QByteArray() << 0LL << -1LL << false;
+}
+
+void TstMediaServer::cutOnceThenServedInFull()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, range);
+    QFETCH(qint64, first);
+    QFETCH(qint64, last);
+    QFETCH(bool, cuts);
+    const qint64 cutAt = 20000;
+    const QByteArray file = mediaBytes(QStringLiteral("clip.mp4"));
+    last = last < 0 ? file.size() - 1 : last;
+    m_server->cutOnceAt(QStringLiteral("clip.mp4"), cutAt);
+
+    // Kept alive and followed by a second request on the same connection:
+    // after a cut the server must have closed it, so that one goes unanswered.
+    const QByteArray requests =
+        method + " /clip.mp4 HTTP/1.1\r\nHost: t\r\n" +
+        (range.isEmpty() ? QByteArray() : "Range: " + range + "\r\n") +
+        "\r\nHEAD /clip.mp4 HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+    QSet<int> headIndexes = {1};
+    if (method == "HEAD")
+        headIndexes.insert(0);
+    QByteArray rest;
+    const QList<RawResponse> responses =
+        exchangeRaw(m_server->port(), requests, headIndexes, &rest);
+    QCOMPARE(responses.size(), cuts ? 1 : 2);
+    QVERIFY2(rest.isEmpty(), rest.left(100).constData());
+    const RawResponse &cutOrNot = responses.first();
+    QCOMPARE(cutOrNot.status, range.isEmpty() ? 200 : 206);
+    // The headers announce the whole span either way.
+    QCOMPARE(cutOrNot.headers.value("content-length").toLongLong(), last - first + 1);
+    const qint64 delivered = method == "HEAD" ? 0 : cuts ? cutAt - first : last - first + 1;
+    QCOMPARE(cutOrNot.body.size(), delivered);
+    QVERIFY(cutOrNot.body == file.mid(first, delivered));
+
+    // A request that was not cut leaves the cut for the next one that
+    // crosses the offset; after the cut, the file comes whole.
+    if (!cuts) {
+        const RawResponse cut = requestOnce(m_server->port(), "GET", "/clip.mp4");
+        QCOMPARE(cut.status, 200);
+        QCOMPARE(cut.headers.value("content-length").toLongLong(), file.size());
+        QVERIFY(cut.body == file.left(cutAt));
+    }
+    for (int i = 0; i < 2; ++i) {
+        const RawResponse whole = requestOnce(m_server->port(), "GET", "/clip.mp4");
+        QCOMPARE(whole.status, 200);
+        QVERIFY(whole.body == file);
+    }
+}
+
+void TstMediaServer::redirects_data()
+{
+    // Status 0: setRedirect's default.
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("default, GET") << 0 << QByteArray("GET")
+                                  << QStringLiteral("http://127.0.0.1:1/other.mp4");
+    QTest::newRow("301 GET") << 301 << QByteArray("GET")
+                             << QStringLiteral("https://example.invalid/a%20b.mp4?x=1");
+    QTest::newRow("302 HEAD") << 302 << QByteArray("HEAD")
+                              << QStringLiteral("http://example.invalid/clip.mp4");
+    QTest::newRow("303 GET") << 303 << QByteArray("GET") << QStringLiteral("/clip.mp3");
+    QTest::newRow("307 HEAD") << 307 << QByteArray("HEAD")
+                              << QStringLiteral("http://127.0.0.1:1/clip.mp4");
+    QTest::newRow("308 GET") << 308 << QByteArray("GET")
+                             << QStringLiteral("http://127.0.0.1:1/clip.mp4");
+}
+
+void TstMediaServer::redirects()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, target);
+    if (status == 0) {
+        m_server->setRedirect(QStringLiteral("clip.mp4"), target);
+        status = 302;
+    } else {
+        m_server->setRedirect(QStringLiteral("clip.mp4"), target, status);
+    }
+
+    // The redirect's empty body must leave the connection fit for the next
+    // request, for another path, which is served as usual.
+    const QByteArray requests = method + " /clip.mp4 HTTP/1.1\r\nHost: t\r\n\r\n"
+                                         "GET /clip.mp3 HTTP/1.1\r\nHost: t\r\n"
+                                         "Connection: close\r\n\r\n";
+    QSet<int> headIndexes;
+    if (method == "HEAD")
+        headIndexes.insert(0);
+    QByteArray rest;
+    const QList<RawResponse> responses =
+        exchangeRaw(m_server->port(), requests, headIndexes, &rest);
+    QCOMPARE(responses.size(), 2);
+    QVERIFY2(rest.isEmpty(), rest.left(100).constData());
+    QCOMPARE(responses[0].status, status);
+    QCOMPARE(responses[0].headers.value("location"), target.toUtf8());
+    QCOMPARE(responses[0].headers.value("content-length"), "0");
+    QVERIFY(responses[0].body.isEmpty());
+    QVERIFY(!responses[0].headers.contains("etag"));
+    QCOMPARE(responses[1].status, 200);
+    QVERIFY(responses[1].body == mediaBytes(QStringLiteral("clip.mp3")));
+
+    m_server->setRedirect(QStringLiteral("/clip.mp4"), {});
+    const RawResponse served = requestOnce(m_server->port(), "GET", "/clip.mp4");
+    QCOMPARE(served.status, 200);
+    QVERIFY(!served.headers.contains("location"));
+    QVERIFY(served.body == mediaBytes(QStringLiteral("clip.mp4")));
+}
+
+void TstMediaServer::requestsRecordRangeAndIfRange()
+{
+    const QByteArray requests = "GET /clip.mp3 HTTP/1.1\r\nHost: t\r\nRange: bytes=100-\r\n"
+                                "If-Range: \"1a-2b\"\r\n\r\n"
+                                "HEAD /dir%20x/clip%C3%A9.mp3 HTTP/1.1\r\nHost: t\r\n\r\n"
+                                "GET /clip.mp3 HTTP/1.1\r\nHost: t\r\n"
+                                "if-range: Thu, 04 Mar 2021 05:06:07 GMT\r\n"
+                                "range: bytes=-10\r\nConnection: close\r\n\r\n";
+    QByteArray rest;
+    QCOMPARE(exchangeRaw(m_server->port(), requests, {1}, &rest).size(), 3);
+
+    const QList<MediaServer::Request> expected = {
+        {"GET", QStringLiteral("clip.mp3"), "bytes=100-", "\"1a-2b\""},
+        {"HEAD", QStringLiteral("dir x/clipé.mp3"), {}, {}},
+        {"GET", QStringLiteral("clip.mp3"), "bytes=-10", "Thu, 04 Mar 2021 05:06:07 GMT"},
+    };
+    const QList<MediaServer::Request> recorded = m_server->requests();
+    QCOMPARE(recorded.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(recorded[i].method, expected[i].method);
+        QCOMPARE(recorded[i].path, expected[i].path);
+        QCOMPARE(recorded[i].range, expected[i].range);
+        QCOMPARE(recorded[i].ifRange, expected[i].ifRange);
+    }
+    const QStringList paths = {"clip.mp3", "dir x/clipé.mp3", "clip.mp3"};
+    QCOMPARE(m_server->requestedPaths(), paths);
+
+    // One record: clearing either way empties both views, and it fills
+    // again from the next request.
+    m_server->clearRequests();
+    QVERIFY(m_server->requestedPaths().isEmpty());
+    QCOMPARE(requestOnce(m_server->port(), "HEAD", "/clip.mp4").status, 200);
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(m_server->requests().first().method, "HEAD");
+    QCOMPARE(m_server->requestedPaths(), QStringList{QStringLiteral("clip.mp4")});
+    m_server->clearRequestedPaths();
+    QVERIFY(m_server->requests().isEmpty());
 }
 
 void TstMediaServer::mpvPlays_data()
