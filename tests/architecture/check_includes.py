@@ -55,14 +55,21 @@ ALLOWED = {
     "windows": BELOW_WINDOWS,
     "windows/hub": ["windows"] + BELOW_WINDOWS,
     "windows/episode": ["windows"] + BELOW_WINDOWS,
+    # The window of kept episodes shows what the fetches report.
+    "windows/kept": ["windows", "offline"] + BELOW_WINDOWS,
+    # Episodes kept offline: named from the catalogue and the layouts' list
+    # texts, listed in the viewer's database beside the places.
+    "offline": ["ids", "catalogue", "history", "resources/layouts", "resources/pictures"],
     "app": [
         "ids",
         "toolkit",
         "windows",
         "windows/hub",
         "windows/episode",
+        "windows/kept",
         "links",
         "history",
+        "offline",
         "player",
         "player/model",
         "player/mpv",

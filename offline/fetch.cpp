@@ -1,0 +1,286 @@
+#include "fetch.h"
+
+#include "logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <cerrno>
+#include <cstring>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace offline {
+namespace {
+
+// A server that sends nothing for this long has cut the connection.
+constexpr int kSilenceMs = 30000;
+// The reply holds at most this much before the disk takes it: memory stays
+// flat whatever the file's size, and a slow disk slows the connection.
+constexpr qint64 kReadBuffer = 1 << 20;
+// A server that keeps changing the file under the fetch is given up on.
+constexpr int kMostAskAgain = 3;
+
+} // namespace
+
+Fetch::Fetch(QNetworkAccessManager *network, FetchOrder order, QObject *parent)
+    : QObject(parent), m_network(network), m_order(std::move(order))
+{}
+
+Fetch::~Fetch()
+{
+    stop();
+}
+
+QString Fetch::partPathOf(const QString &finalPath)
+{
+    return finalPath + QStringLiteral(".part");
+}
+
+QString Fetch::diskProblem(int error) const
+{
+    const QString folder = QFileInfo(m_order.finalPath).absolutePath();
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("no room left on the disk of %1").arg(folder);
+    if (error == EACCES || error == EPERM || error == EROFS)
+        return QStringLiteral("cannot write in %1").arg(folder);
+    return QStringLiteral("cannot write %1: %2")
+        .arg(partPathOf(m_order.finalPath), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+void Fetch::start()
+{
+    const QString folder = QFileInfo(m_order.finalPath).absolutePath();
+    m_part.setFileName(partPathOf(m_order.finalPath));
+    errno = 0;
+    if (!QDir().mkpath(folder) || !m_part.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        const int error = errno ? errno : EACCES;
+        QMetaObject::invokeMethod(
+            this, [this, error] { finish(FetchEnd::Refused, diskProblem(error)); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (::flock(m_part.handle(), LOCK_EX | LOCK_NB) != 0) {
+        m_part.close();
+        QMetaObject::invokeMethod(
+            this, [this] { finish(FetchEnd::Busy, QStringLiteral("fetched by another copy")); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_onDisk = m_part.size();
+    m_total = m_order.knownTotal;
+    ask();
+}
+
+void Fetch::ask()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    m_part.seek(m_onDisk);
+    QNetworkRequest request(m_order.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    // The bytes as the file holds them, so that a range counts file bytes.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setTransferTimeout(kSilenceMs);
+    if (m_onDisk > 0) {
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(m_onDisk) + '-');
+        if (!m_order.validator.isEmpty())
+            request.setRawHeader("If-Range", m_order.validator.toLatin1());
+    }
+    m_asked = Asked{m_onDisk, m_order.knownTotal};
+    m_judged = false;
+    QNetworkReply *reply = m_network->get(request);
+    m_reply = reply;
+    reply->setReadBufferSize(kReadBuffer);
+    // The reply's own address is already the target when it asks.
+    connect(
+        reply, &QNetworkReply::redirected, this,
+        [this, reply, at = m_order.url](const QUrl &to) mutable {
+            const QUrl from = at;
+            at = to;
+            if (followsRedirect(from, to)) {
+                emit reply->redirectAllowed();
+                return;
+            }
+            finish(
+                FetchEnd::Refused,
+                QStringLiteral("refused to follow %1 to %2").arg(from.toString(), to.toString()));
+        });
+    connect(reply, &QNetworkReply::metaDataChanged, this, &Fetch::onHead);
+    connect(reply, &QNetworkReply::readyRead, this, &Fetch::onBody);
+    connect(reply, &QNetworkReply::finished, this, &Fetch::onFinished);
+}
+
+void Fetch::onHead()
+{
+    if (m_judged || m_ended || !m_reply)
+        return;
+    Heard heard;
+    heard.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (heard.status >= 300 && heard.status < 400)
+        return; // the redirect's head: the next one counts
+    if (heard.status == 0)
+        return;
+    m_judged = true;
+    bool known = false;
+    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    heard.contentLength = known ? length : -1;
+    readContentRange(m_reply->rawHeader("Content-Range"), &heard);
+    const Judgement judgement = judge(m_asked, heard);
+    const QString said = QStringLiteral("the server answered %1").arg(heard.status);
+    switch (judgement.step) {
+    case Step::StartOver:
+        if (!emptyFile())
+            return;
+        emit startedOver(judgement.why);
+        [[fallthrough]];
+    case Step::Continue: {
+        m_total = judgement.total;
+        QByteArray validator = m_reply->rawHeader("ETag");
+        // A weak ETag cannot stand for the same bytes.
+        if (validator.isEmpty() || validator.startsWith("W/"))
+            validator = m_reply->rawHeader("Last-Modified");
+        m_order.validator = QString::fromLatin1(validator);
+        m_order.knownTotal = m_total;
+        emit learnt(m_total, m_order.validator);
+        emit progressed(m_onDisk, m_total);
+        return;
+    }
+    case Step::AskAgain:
+        if (++m_askedAgain > kMostAskAgain) {
+            finish(FetchEnd::Refused, judgement.why);
+            return;
+        }
+        if (!emptyFile())
+            return;
+        emit startedOver(judgement.why);
+        m_order.knownTotal = -1;
+        m_order.validator.clear();
+        m_total = -1;
+        ask();
+        return;
+    case Step::Complete:
+        m_total = judgement.total;
+        finishWhole();
+        return;
+    case Step::TryLater:
+        finish(FetchEnd::Cut, said);
+        return;
+    case Step::GiveUp:
+        finish(FetchEnd::Refused, said);
+        return;
+    }
+}
+
+void Fetch::onBody()
+{
+    if (!m_judged)
+        onHead();
+    if (m_ended || !m_reply || !m_judged)
+        return;
+    const QByteArray bytes = m_reply->readAll();
+    if (bytes.isEmpty() || !writeOut(bytes))
+        return;
+    emit progressed(m_onDisk, m_total);
+}
+
+bool Fetch::writeOut(const QByteArray &bytes)
+{
+    // Straight to the file: a failed write is known at once, by its cause,
+    // and what the program has written is on disk if it is killed.
+    const char *data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_part.handle(), data, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            finish(FetchEnd::Refused, diskProblem(error));
+            return false;
+        }
+        data += written;
+        left -= written;
+        m_onDisk += written;
+    }
+    return true;
+}
+
+void Fetch::onFinished()
+{
+    if (m_ended || !m_reply)
+        return;
+    if (!m_judged)
+        onHead();
+    if (m_ended)
+        return;
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QByteArray rest = m_reply->readAll();
+    if (!rest.isEmpty() && (!writeOut(rest) || m_ended))
+        return;
+    if (error != QNetworkReply::NoError || !m_judged) {
+        finish(FetchEnd::Cut, m_reply->errorString());
+        return;
+    }
+    if (m_total < 0 || m_onDisk == m_total) {
+        finishWhole();
+    } else if (m_onDisk < m_total) {
+        finish(FetchEnd::Cut, QStringLiteral("the connection ended early"));
+    } else {
+        // More than the server said: the bytes cannot be trusted.
+        if (emptyFile())
+            finish(FetchEnd::Cut, QStringLiteral("the server sent more than it said"));
+    }
+}
+
+bool Fetch::emptyFile()
+{
+    if (!m_part.resize(0) || !m_part.seek(0)) {
+        finish(FetchEnd::Refused, diskProblem(errno ? errno : EIO));
+        return false;
+    }
+    m_onDisk = 0;
+    return true;
+}
+
+void Fetch::finishWhole()
+{
+    // On disk before the name says whole: a power cut never leaves a kept
+    // file that is short.
+    if (::fdatasync(m_part.handle()) != 0 ||
+        ::rename(QFile::encodeName(m_part.fileName()).constData(),
+                 QFile::encodeName(m_order.finalPath).constData()) != 0) {
+        finish(FetchEnd::Refused, diskProblem(errno));
+        return;
+    }
+    finish(FetchEnd::Whole);
+}
+
+void Fetch::finish(FetchEnd end, const QString &problem)
+{
+    if (m_ended)
+        return;
+    stop();
+    emit ended(end, problem);
+}
+
+void Fetch::stop()
+{
+    m_ended = true;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    // Closing lets the lock go.
+    m_part.close();
+}
+
+} // namespace offline

@@ -1,0 +1,418 @@
+#include "fetch_worker.h"
+
+#include "logging.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <sys/file.h>
+
+namespace offline {
+namespace {
+
+// The list reaches the windows at most this often while bytes arrive.
+constexpr int kPublishMs = 250;
+// Another copy of the program holds the fetch: looked at again after this.
+constexpr std::chrono::seconds kBusyWait{30};
+// A host that does not answer a question of size in this long has none.
+constexpr int kSizeQuestionMs = 10000;
+
+qint64 sizeOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+} // namespace
+
+FetchWorker::FetchWorker(QString keptFolder, QString databasePath)
+    : m_folder(std::move(keptFolder)), m_database(std::move(databasePath)), m_publish(this)
+{
+    m_publish.setSingleShot(true);
+    m_publish.setInterval(kPublishMs);
+    connect(&m_publish, &QTimer::timeout, this, &FetchWorker::publish);
+}
+
+FetchWorker::~FetchWorker()
+{
+    end();
+}
+
+void FetchWorker::begin()
+{
+    m_clock.start();
+    m_network = new QNetworkAccessManager(this);
+    if (const QString problem = m_database.open(); !problem.isEmpty())
+        sayOnce(QStringLiteral("the list of kept episodes lasts this run only: ") + problem);
+    for (const KeptRow &row : m_database.read()) {
+        auto entry = std::make_unique<Entry>();
+        entry->row = row;
+        m_entries.push_back(std::move(entry));
+    }
+    sweepStrayParts();
+    schedule();
+    publish();
+}
+
+FetchWorker::Entry *FetchWorker::find(const QString &location)
+{
+    for (const auto &entry : m_entries) {
+        if (entry->row.location == location)
+            return entry.get();
+    }
+    return nullptr;
+}
+
+QString FetchWorker::finalPath(const Entry &entry) const
+{
+    return QDir(m_folder).filePath(entry.row.path);
+}
+
+void FetchWorker::keep(const QList<KeepOrder> &orders)
+{
+    for (const KeepOrder &order : orders) {
+        if (order.location.isEmpty() || order.path.isEmpty() || find(order.location))
+            continue;
+        auto entry = std::make_unique<Entry>();
+        entry->row.location = order.location;
+        entry->row.window = order.window;
+        entry->row.index = order.index;
+        entry->row.path = order.path;
+        entry->row.state = KeptState::Waiting;
+        entry->row.addedMs = QDateTime::currentMSecsSinceEpoch();
+        save(*entry);
+        m_entries.push_back(std::move(entry));
+    }
+    schedule();
+    changed();
+}
+
+void FetchWorker::schedule()
+{
+    if (m_ending)
+        return;
+    int running = 0;
+    for (const auto &entry : m_entries)
+        running += entry->fetch ? 1 : 0;
+    for (const auto &entry : m_entries) {
+        if (running >= kFetchesAtOnce)
+            return;
+        const bool waitsForATry = entry->retry && entry->retry->isActive();
+        if (entry->row.state == KeptState::Waiting && !entry->fetch && !waitsForATry) {
+            startFetch(*entry);
+            ++running;
+        }
+    }
+}
+
+void FetchWorker::startFetch(Entry &entry)
+{
+    const QString location = entry.row.location;
+    FetchOrder order{QUrl(location), finalPath(entry), entry.row.total, entry.row.validator};
+    entry.fetch = new Fetch(m_network, order, this);
+    entry.speed.reset();
+    entry.shown.problem.clear();
+    connect(entry.fetch, &Fetch::progressed, this, [this, location](qint64 onDisk, qint64 total) {
+        Entry *entry = find(location);
+        if (!entry)
+            return;
+        const qint64 arrived = qMax<qint64>(0, onDisk - entry->shown.done);
+        entry->shown.done = onDisk;
+        entry->shown.total = total;
+        entry->speed.note(arrived, m_clock.elapsed());
+        changed();
+    });
+    connect(entry.fetch, &Fetch::learnt, this,
+            [this, location](qint64 total, const QString &validator) {
+                Entry *entry = find(location);
+                if (!entry || (entry->row.total == total && entry->row.validator == validator))
+                    return;
+                entry->row.total = total;
+                entry->row.validator = validator;
+                save(*entry);
+            });
+    connect(entry.fetch, &Fetch::startedOver, this, [this, location](const QString &why) {
+        Entry *entry = find(location);
+        if (!entry || entry->startedOverSaid)
+            return;
+        entry->startedOverSaid = true;
+        qCWarning(lcOffline).noquote() << "fetching" << location << "again from its start:" << why;
+    });
+    connect(entry.fetch, &Fetch::ended, this,
+            [this, location](FetchEnd end, const QString &problem) {
+                fetchEnded(location, end, problem);
+            });
+    entry.fetch->start();
+    changed();
+}
+
+void FetchWorker::fetchEnded(const QString &location, FetchEnd end, const QString &problem)
+{
+    Entry *entry = find(location);
+    if (!entry)
+        return;
+    entry->fetch->deleteLater();
+    entry->fetch = nullptr;
+    entry->speed.reset();
+    const auto tryAgainAfter = [this, entry](std::chrono::seconds wait) {
+        if (!entry->retry) {
+            entry->retry = new QTimer(this);
+            entry->retry->setSingleShot(true);
+            connect(entry->retry, &QTimer::timeout, this, &FetchWorker::schedule);
+        }
+        entry->retry->start(wait);
+    };
+    switch (end) {
+    case FetchEnd::Whole:
+        entry->row.state = KeptState::Kept;
+        entry->row.total = sizeOf(finalPath(*entry));
+        entry->tries = 0;
+        entry->shown.problem.clear();
+        save(*entry);
+        break;
+    case FetchEnd::Cut:
+        if (++entry->tries >= kMostTries) {
+            entry->row.state = KeptState::Stopped;
+            entry->shown.problem =
+                QStringLiteral("%1 (tried %2 times)").arg(problem).arg(entry->tries);
+            save(*entry);
+            sayOnce(QStringLiteral("stopped fetching %1: %2").arg(location, entry->shown.problem));
+        } else {
+            entry->shown.problem = problem;
+            tryAgainAfter(retryWait(entry->tries));
+        }
+        break;
+    case FetchEnd::Refused:
+        entry->row.state = KeptState::Stopped;
+        entry->shown.problem = problem;
+        save(*entry);
+        sayOnce(QStringLiteral("stopped fetching %1: %2").arg(location, problem));
+        break;
+    case FetchEnd::Busy:
+        entry->shown.problem = problem;
+        tryAgainAfter(kBusyWait);
+        break;
+    case FetchEnd::Stopped:
+        break;
+    }
+    schedule();
+    changed();
+}
+
+void FetchWorker::stopFetch(Entry &entry)
+{
+    if (entry.retry)
+        entry.retry->stop();
+    if (!entry.fetch)
+        return;
+    entry.fetch->disconnect(this);
+    entry.fetch->stop();
+    entry.fetch->deleteLater();
+    entry.fetch = nullptr;
+}
+
+void FetchWorker::pause(const QString &location)
+{
+    Entry *entry = find(location);
+    if (!entry || entry->row.state == KeptState::Kept)
+        return;
+    stopFetch(*entry);
+    entry->row.state = KeptState::Paused;
+    entry->shown.problem.clear();
+    save(*entry);
+    schedule();
+    changed();
+}
+
+void FetchWorker::resume(const QString &location)
+{
+    Entry *entry = find(location);
+    if (!entry || entry->row.state == KeptState::Kept || entry->fetch)
+        return;
+    if (entry->retry)
+        entry->retry->stop();
+    entry->tries = 0;
+    entry->row.state = KeptState::Waiting;
+    entry->shown.problem.clear();
+    save(*entry);
+    schedule();
+    changed();
+}
+
+void FetchWorker::remove(const QString &location)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto &entry) {
+        return entry->row.location == location;
+    });
+    if (found == m_entries.end())
+        return;
+    Entry &entry = **found;
+    stopFetch(entry);
+    dropFiles(entry);
+    if (const QString problem = m_database.remove(location); !problem.isEmpty())
+        sayOnce(problem);
+    delete entry.retry;
+    m_entries.erase(found);
+    schedule();
+    changed();
+}
+
+void FetchWorker::removeAll()
+{
+    QStringList locations;
+    for (const auto &entry : m_entries)
+        locations.append(entry->row.location);
+    for (const QString &location : locations)
+        remove(location);
+}
+
+void FetchWorker::forgetMissing(const QString &location)
+{
+    Entry *entry = find(location);
+    if (!entry || entry->row.state != KeptState::Kept)
+        return;
+    // What was put there by hand is the person's; only the entry goes.
+    if (const QString problem = m_database.remove(location); !problem.isEmpty())
+        sayOnce(problem);
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&](const auto &each) { return each.get() == entry; });
+    delete entry->retry;
+    m_entries.erase(found);
+    changed();
+}
+
+void FetchWorker::dropFiles(const Entry &entry)
+{
+    const QString path = finalPath(entry);
+    QFile::remove(path);
+    QFile::remove(Fetch::partPathOf(path));
+    // The window's folder goes with its last episode.
+    QDir(m_folder).rmdir(QFileInfo(entry.row.path).path());
+}
+
+void FetchWorker::sweepStrayParts()
+{
+    // A `.part` file of no listed episode (the program ended as it was
+    // dropped) is removed, unless a copy of the program still writes it.
+    QSet<QString> listed;
+    for (const auto &entry : m_entries)
+        listed.insert(Fetch::partPathOf(finalPath(*entry)));
+    QDirIterator files(m_folder, {QStringLiteral("*.part")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (listed.contains(path))
+            continue;
+        QFile part(path);
+        if (part.open(QIODevice::ReadWrite) && ::flock(part.handle(), LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(path);
+            qCInfo(lcOffline) << "removed" << path << "of no kept episode";
+        }
+    }
+}
+
+void FetchWorker::askSizes(quint64 question, const QStringList &locations)
+{
+    struct Tally
+    {
+        int left = 0;
+        int known = 0;
+        qint64 bytes = 0;
+    };
+    auto tally = std::make_shared<Tally>();
+    tally->left = int(locations.size());
+    if (locations.isEmpty()) {
+        emit sizes(question, 0, 0);
+        return;
+    }
+    for (const QString &location : locations) {
+        QNetworkRequest request{QUrl(location)};
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
+        request.setRawHeader("Accept-Encoding", "identity");
+        request.setTransferTimeout(kSizeQuestionMs);
+        QNetworkReply *reply = m_network->head(request);
+        // The reply's own address is already the target when it asks.
+        connect(reply, &QNetworkReply::redirected, reply,
+                [reply, at = QUrl(location)](const QUrl &to) mutable {
+                    const QUrl from = at;
+                    at = to;
+                    if (followsRedirect(from, to))
+                        emit reply->redirectAllowed();
+                    else
+                        reply->abort();
+                });
+        connect(reply, &QNetworkReply::finished, this, [this, reply, tally, question] {
+            reply->deleteLater();
+            bool known = false;
+            const qint64 length =
+                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (reply->error() == QNetworkReply::NoError && status == 200 && known) {
+                ++tally->known;
+                tally->bytes += length;
+            }
+            if (--tally->left == 0)
+                emit sizes(question, tally->known, tally->bytes);
+        });
+    }
+}
+
+void FetchWorker::end()
+{
+    m_ending = true;
+    for (const auto &entry : m_entries)
+        stopFetch(*entry);
+}
+
+void FetchWorker::save(const Entry &entry)
+{
+    if (const QString problem = m_database.put(entry.row); !problem.isEmpty())
+        sayOnce(problem);
+}
+
+void FetchWorker::changed()
+{
+    if (!m_publish.isActive())
+        m_publish.start();
+}
+
+void FetchWorker::publish()
+{
+    KeptItems list;
+    list.reserve(qsizetype(m_entries.size()));
+    for (const auto &entry : m_entries) {
+        KeptItem &item = entry->shown;
+        const KeptRow &row = entry->row;
+        item.location = row.location;
+        item.window = row.window;
+        item.index = row.index;
+        item.path = row.path;
+        item.addedMs = row.addedMs;
+        item.state = entry->fetch ? KeptState::Fetching : row.state;
+        if (!entry->fetch) {
+            item.done = row.state == KeptState::Kept ? row.total
+                                                     : sizeOf(Fetch::partPathOf(finalPath(*entry)));
+            item.total = row.total;
+        }
+        item.bytesPerSecond = entry->fetch ? entry->speed.bytesPerSecond() : 0;
+        item.secondsLeft =
+            entry->fetch && item.total >= 0 ? entry->speed.secondsFor(item.total - item.done) : -1;
+        list.append(item);
+    }
+    emit items(list);
+}
+
+void FetchWorker::sayOnce(const QString &line)
+{
+    if (m_said.contains(line))
+        return;
+    m_said.insert(line);
+    qCWarning(lcOffline).noquote() << line;
+}
+
+} // namespace offline

@@ -1,0 +1,101 @@
+#pragma once
+
+// The fetches of kept episodes, on a thread of their own: the list as the
+// viewer's database keeps it, at most kFetchesAtOnce transfers running, the
+// rest waiting their turn, and a fetch that met a fault tried again after
+// a growing wait. Every change reaches the windows' thread as a whole
+// list (items()), a few times a second at most.
+
+#include "fetch.h"
+#include "kept_database.h"
+#include "kept_item.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace offline {
+
+struct KeepOrder
+{
+    QString location;
+    int window = 0;
+    int index = -1;
+    QString path;
+};
+
+class FetchWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Episodes kept under `keptFolder`, listed in the database at
+    // `databasePath`.
+    FetchWorker(QString keptFolder, QString databasePath);
+    ~FetchWorker() override;
+
+public slots:
+    // Reads the list and takes up what was pending; on the worker's thread.
+    void begin();
+    void keep(const QList<offline::KeepOrder> &orders);
+    void pause(const QString &location);
+    void resume(const QString &location);
+    // Drops the episode, whole or not, and its files.
+    void remove(const QString &location);
+    void removeAll();
+    // The kept file was found missing or changed: the entry goes, and the
+    // episode streams.
+    void forgetMissing(const QString &location);
+    // Asks the hosts the size of each location (HEAD); answers sizes().
+    void askSizes(quint64 question, const QStringList &locations);
+    // Stops every transfer; the `.part` files stay for the next start.
+    void end();
+
+signals:
+    void items(const offline::KeptItems &items);
+    // How many of the locations said their size, and those sizes' sum.
+    void sizes(quint64 question, int known, qint64 bytes);
+
+private:
+    struct Entry
+    {
+        KeptRow row;
+        KeptItem shown;
+        Fetch *fetch = nullptr;
+        int tries = 0;
+        QTimer *retry = nullptr;
+        Speed speed;
+        bool startedOverSaid = false;
+    };
+
+    Entry *find(const QString &location);
+    QString finalPath(const Entry &entry) const;
+    void schedule();
+    void startFetch(Entry &entry);
+    void fetchEnded(const QString &location, FetchEnd end, const QString &problem);
+    void stopFetch(Entry &entry);
+    void save(const Entry &entry);
+    void dropFiles(const Entry &entry);
+    void sweepStrayParts();
+    void changed();
+    void publish();
+    void sayOnce(const QString &line);
+
+    QString m_folder;
+    KeptDatabase m_database;
+    QNetworkAccessManager *m_network = nullptr;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    QTimer m_publish;
+    QElapsedTimer m_clock;
+    QSet<QString> m_said;
+    bool m_ending = false;
+};
+
+} // namespace offline
+
+Q_DECLARE_METATYPE(offline::KeepOrder)

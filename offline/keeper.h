@@ -1,0 +1,76 @@
+#pragma once
+
+// The episodes kept for viewing offline, for the windows' thread: what is
+// kept and how far each fetch is (items(), changed()), and the requests the
+// person makes. The fetches and the list's database run on a thread of
+// their own (FetchWorker); nothing here waits on the network or the disk
+// but a look at one file's size when a kept episode is chosen.
+
+#include "kept_item.h"
+#include "naming.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+class QThread;
+
+namespace offline {
+
+class FetchWorker;
+
+// $XDG_DATA_HOME/tafsir-videos/kept (~/.local/share/tafsir-videos/kept).
+QString defaultKeptFolder();
+
+class Keeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Episodes kept in `keptFolder`, listed in the viewer's database at
+    // `databasePath`.
+    Keeper(const QString &keptFolder, const QString &databasePath, QObject *parent = nullptr);
+    // Stops the transfers (their `.part` files stay) and waits for the
+    // thread a second at most.
+    ~Keeper() override;
+
+    QString folder() const { return m_folder; }
+    const KeptItems &items() const { return m_items; }
+    // The item of a location; null when it is not kept or asked for.
+    const KeptItem *find(const QString &location) const;
+
+    // The kept file to play for `location`: whole and the size it was kept
+    // at. A file gone or changed is noticed here: its entry goes, and the
+    // episode streams. Empty when there is none.
+    QString playableCopy(const QString &location);
+
+    void keep(const QList<Episode> &episodes);
+    void pause(const QString &location);
+    void resume(const QString &location);
+    void remove(const QString &location);
+    void removeAll();
+
+    // Asks the hosts how large these episodes are; `answer` gets how many
+    // said and their sum, on the windows' thread.
+    void askSizes(const QList<Episode> &episodes,
+                  std::function<void(int known, qint64 bytes)> answer);
+
+    // Overall progress of what is fetched now, 0 to 1; none when nothing is.
+    std::optional<double> progress() const;
+
+signals:
+    void changed();
+
+private:
+    void take(const KeptItems &items);
+
+    QString m_folder;
+    QThread *m_thread = nullptr;
+    FetchWorker *m_worker = nullptr;
+    KeptItems m_items;
+    QHash<QString, qsizetype> m_byLocation;
+    quint64 m_lastQuestion = 0;
+    QHash<quint64, std::function<void(int, qint64)>> m_questions;
+};
+
+} // namespace offline
