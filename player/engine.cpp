@@ -188,12 +188,15 @@ void Engine::sendOpen(const QString &location)
     // text with leading blanks for a file name and send trailing blanks with
     // the request, so the address it gets has them trimmed.
     m_opened = location.trimmed();
+    const QString copy = m_sourceLookup ? m_sourceLookup(m_opened) : QString();
+    m_playsKeptCopy = !copy.isEmpty();
+    m_tracker.playsKeptCopy(m_playsKeptCopy);
     m_tracker.loadSent();
     // A new choice plays, unless it was paused while it waited for the
     // video surface. The sound is named in the mixer after the episode, as
     // the desktop's media controls name it.
-    m_client->load(m_tracker.loadNumber(), m_opened.toUtf8(), state().title.toUtf8(),
-                   state().paused, m_startAt);
+    m_client->load(m_tracker.loadNumber(), (m_playsKeptCopy ? copy : m_opened).toUtf8(),
+                   state().title.toUtf8(), state().paused, m_startAt);
 }
 
 void Engine::play()
@@ -402,8 +405,10 @@ void Engine::take(const Report &report)
 void Engine::handleEndOfFile(const Report &report)
 {
     if (m_tracker.fileEnded(report.entry, report.reason, report.fault, m_clock.elapsed())) {
-        // The location's own answer says why, for this player alone.
-        m_probe.start(m_opened, g_certificateBundle);
+        // The location's own answer says why, for this player alone; a kept
+        // copy is not asked of its host.
+        if (!m_playsKeptCopy)
+            m_probe.start(m_opened, g_certificateBundle);
         qCInfo(lcPlayer) << "cannot play" << m_opened << mpv().errorString(report.error);
     }
 }

@@ -56,6 +56,11 @@ public:
     using PlaceLookup = std::function<double(const QString &location)>;
     void setPlaceLookup(PlaceLookup lookup) { m_placeLookup = std::move(lookup); }
     double placeOf(const QString &location) const;
+    // What is played for a location: a copy kept on disk, or empty for the
+    // location itself. Asked each time the location is handed to the core;
+    // the location stays what the state, places and faults name.
+    using SourceLookup = std::function<QString(const QString &location)>;
+    void setSourceLookup(SourceLookup lookup) { m_sourceLookup = std::move(lookup); }
     void setRenderReady();
     // The video surface lost its render context (its GL context went): the
     // core stops showing the picture until the surface is ready again.
@@ -128,6 +133,8 @@ private:
     bool m_fitToArea = false;
     double m_startAt = 0.0; // where the location opened last opens
     PlaceLookup m_placeLookup;
+    SourceLookup m_sourceLookup;
+    bool m_playsKeptCopy = false;
     QString m_pending;
     QString m_opened;
     PlaybackTracker m_tracker;

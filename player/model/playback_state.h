@@ -78,6 +78,8 @@ struct PlaybackState
     // Where this file opened: the place kept from an earlier sitting, in
     // seconds; 0 when it opened at its start.
     double resumedFrom = 0.0;
+    // The location plays from a copy kept on disk rather than from its host.
+    bool keptCopy = false;
 
     bool operator==(const PlaybackState &) const = default;
 };

@@ -20,6 +20,7 @@ void PlaybackTracker::dropResumedPlace()
 void PlaybackTracker::opening(const QString &title, double startAt, const QString &location)
 {
     m_state.location = location;
+    m_state.keptCopy = false;
     m_state.status = Status::Connecting;
     m_state.fault = Fault::None;
     m_state.bufferingPercent = 0;

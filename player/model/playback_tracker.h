@@ -97,6 +97,8 @@ public:
     void engineUnavailable();
     // `location` is being opened under this title, at `startAt` seconds (0:
     // its start): the state starts afresh.
+    // What is sent to the core is a copy of the location kept on disk.
+    void playsKeptCopy(bool kept) { m_state.keptCopy = kept; }
     void opening(const QString &title, double startAt = 0.0, const QString &location = {});
     // The load command for the opening location goes to the core now.
     void loadSent() { ++m_loadNumber; }

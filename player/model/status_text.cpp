@@ -101,6 +101,9 @@ QString statusText(const PlaybackState &state)
     // A speed other than normal is part of what the player is doing.
     if (!qFuzzyCompare(state.speed, 1.0))
         text = tr("%1 · %2×").arg(text, QString::number(state.speed, 'g', 3));
+    // And where it plays from, when that is not the host.
+    if (state.keptCopy)
+        text = tr("%1 · the kept copy").arg(text);
     // So is sound that goes nowhere while the sound server is away.
     if (state.soundLost)
         text = tr("%1 · no sound output").arg(text);

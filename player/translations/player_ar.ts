@@ -104,6 +104,10 @@
         <translation>%1 · متابعة من %2</translation>
     </message>
     <message>
+        <source>%1 · the kept copy</source>
+        <translation>%1 · من النسخة المحفوظة</translation>
+    </message>
+    <message>
         <source>%1 · sound only, the picture is too large</source>
         <translation>%1 · الصوت وحده، فالصورة أكبر من أن تُعرض</translation>
     </message>
@@ -121,6 +125,18 @@
     <message>
         <source>Forget where this episode was left</source>
         <translation>نسيان موضع التوقف في هذه الحلقة</translation>
+    </message>
+    <message>
+        <source>Keep this episode to watch offline</source>
+        <translation>حفظ هذه الحلقة للمشاهدة دون اتصال</translation>
+    </message>
+    <message>
+        <source>Keep every episode of this list to watch offline…</source>
+        <translation>حفظ كل حلقات هذه القائمة للمشاهدة دون اتصال…</translation>
+    </message>
+    <message>
+        <source>Episodes kept to watch offline</source>
+        <translation>الحلقات المحفوظة للمشاهدة دون اتصال</translation>
     </message>
     <message>
         <source>Speed</source>

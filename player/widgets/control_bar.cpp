@@ -203,10 +203,22 @@ void ControlBar::showNote(const QString &note)
     showStatus();
 }
 
+void ControlBar::setStandingNote(const QString &note)
+{
+    if (note == m_standingNote)
+        return;
+    m_standingNote = note;
+    showStatus();
+}
+
 void ControlBar::showStatus()
 {
-    m_status->setText(m_note.isEmpty() ? m_statusText
-                                       : QStringLiteral("%1 · %2").arg(m_statusText, m_note));
+    QString text = m_statusText;
+    for (const QString &note : {m_standingNote, m_note}) {
+        if (!note.isEmpty())
+            text = QStringLiteral("%1 · %2").arg(text, note);
+    }
+    m_status->setText(text);
 }
 
 QWidget *ControlBar::firstInTabOrder() const

@@ -29,6 +29,9 @@ public:
     // A few words the status line carries after its text for a few
     // seconds: what a command without a state of its own did.
     void showNote(const QString &note);
+    // Words the status line carries after its text until they change (how
+    // far the episode's copy on disk is); empty for none.
+    void setStandingNote(const QString &note);
 
     // The control that Tab reaches first.
     QWidget *firstInTabOrder() const;
@@ -55,6 +58,7 @@ private:
     double m_duration = 0.0;
     QString m_statusText; // of the latest state
     QString m_note;
+    QString m_standingNote;
     QTimer *m_noteClock = nullptr;
 };
 

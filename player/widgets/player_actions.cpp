@@ -56,6 +56,11 @@ PlayerActions::PlayerActions(QWidget *owner) : QObject(owner)
     startOver = make("startOverAction", owner, tr("Start from the beginning"));
     forgetPlace = make("forgetPlaceAction", owner, tr("Forget where this episode was left"));
     forgetPlace->setEnabled(false);
+    keepEpisode = make("keepEpisodeAction", owner, tr("Keep this episode to watch offline"),
+                       QStyle::SP_DialogSaveButton);
+    keepAllEpisodes = make("keepAllEpisodesAction", owner,
+                           tr("Keep every episode of this list to watch offline…"));
+    showKept = make("showKeptAction", owner, tr("Episodes kept to watch offline"));
     setNeighbours(false, false);
     // The first call draws every icon and text.
     m_showsMuted = true;
@@ -125,6 +130,10 @@ QMenu *PlayerActions::buildContextMenu(QWidget *parent) const
     menu->addAction(nextEpisode);
     menu->addAction(startOver);
     menu->addAction(forgetPlace);
+    menu->addSeparator();
+    menu->addAction(keepEpisode);
+    menu->addAction(keepAllEpisodes);
+    menu->addAction(showKept);
     menu->addSeparator();
     QMenu *speed = menu->addMenu(tr("Speed"));
     speed->setObjectName(QStringLiteral("speedMenu"));

@@ -54,6 +54,12 @@ public:
     // Forgets where the open episode was left; the host enables it while
     // there is a place or a mark to forget, and does it.
     QAction *forgetPlace = nullptr;
+    // Keeping episodes on disk to watch without the network: the open
+    // episode, every episode of the host's list, and the list of what is
+    // kept. The host carries them out.
+    QAction *keepEpisode = nullptr;
+    QAction *keepAllEpisodes = nullptr;
+    QAction *showKept = nullptr;
 
     void setNeighbours(bool hasPrevious, bool hasNext);
 

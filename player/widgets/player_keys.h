@@ -45,6 +45,11 @@ inline constexpr auto kPlayerKeys = std::to_array<KeyBinding>({
     {Qt::Key_Greater,      &PlayerActions::nextEpisode},
     // Home as in a text: the start of the episode.
     {Qt::Key_Home,         &PlayerActions::startOver},
+    // Kept to watch offline: d the episode, a all of the list, o the list
+    // of what is kept.
+    {Qt::Key_D,            &PlayerActions::keepEpisode},
+    {Qt::Key_A,            &PlayerActions::keepAllEpisodes},
+    {Qt::Key_O,            &PlayerActions::showKept},
 });
 // clang-format on
 

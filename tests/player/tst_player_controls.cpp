@@ -401,6 +401,9 @@ void TestPlayerControls::eachKeyTriggersItsAction_data()
         {Qt::Key_Less, "previousEpisodeAction"},
         {Qt::Key_N, "nextEpisodeAction"},
         {Qt::Key_Greater, "nextEpisodeAction"},
+        {Qt::Key_D, "keepEpisodeAction"},
+        {Qt::Key_A, "keepAllEpisodesAction"},
+        {Qt::Key_O, "showKeptAction"},
     };
     for (const auto &[key, action] : keys) {
         QTest::newRow(qPrintable(QKeySequence(key).toString())) << key << QString(action) << false;
@@ -435,7 +438,7 @@ void TestPlayerControls::keysWhoseActionCannotRun_data()
     QTest::newRow("Up") << int(Qt::Key_Up) << false;
     QTest::newRow("n") << int(Qt::Key_N) << false;
     QTest::newRow("Esc") << int(Qt::Key_Escape) << true;
-    QTest::newRow("a key the player has no use for") << int(Qt::Key_A) << true;
+    QTest::newRow("a key the player has no use for") << int(Qt::Key_Z) << true;
 }
 
 // Before anything plays, nothing can seek, and without a list there are
