@@ -1,5 +1,6 @@
 #include "entry_marks.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -37,6 +38,37 @@ QPixmap drawn(EntryMark mark, int size)
     return pixmap;
 }
 
+// An arrow down into a tray: kept on disk. Outlined while it is fetched,
+// filled once whole.
+void drawKept(QPainter &painter, KeptMark kept)
+{
+    if (kept == KeptMark::None)
+        return;
+    const QColor colour(0x1a, 0x5f, 0xb4);
+    const bool whole = kept == KeptMark::Kept;
+    painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tray;
+    tray.moveTo(2.5, 10);
+    tray.lineTo(2.5, 13.5);
+    tray.lineTo(13.5, 13.5);
+    tray.lineTo(13.5, 10);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tray);
+    QPainterPath arrow;
+    arrow.moveTo(6.5, 2);
+    arrow.lineTo(9.5, 2);
+    arrow.lineTo(9.5, 7);
+    arrow.lineTo(12, 7);
+    arrow.lineTo(8, 11);
+    arrow.lineTo(4, 7);
+    arrow.lineTo(6.5, 7);
+    arrow.closeSubpath();
+    painter.setBrush(whole ? QBrush(colour) : QBrush(Qt::NoBrush));
+    if (!whole)
+        painter.setPen(QPen(colour, 1.2, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(arrow);
+}
+
 QIcon drawnIcon(EntryMark mark)
 {
     QIcon icon;
@@ -49,7 +81,36 @@ QIcon drawnIcon(EntryMark mark)
     return icon;
 }
 
+QIcon drawnPair(EntryMark mark, KeptMark kept)
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48}) {
+        QPixmap pair(2 * size, size);
+        pair.fill(Qt::transparent);
+        QPainter painter(&pair);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The viewing's mark where a single mark stood; the kept mark beside.
+        painter.drawPixmap(size, 0, drawn(mark, size));
+        painter.scale(size / 16.0, size / 16.0);
+        drawKept(painter, kept);
+        painter.end();
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected})
+            icon.addPixmap(pair, mode);
+    }
+    return icon;
+}
+
 } // namespace
+
+const QIcon &marksIcon(EntryMark mark, KeptMark kept)
+{
+    static QHash<int, QIcon> icons;
+    const int key = int(mark) * 3 + int(kept);
+    auto found = icons.constFind(key);
+    if (found == icons.constEnd())
+        found = icons.insert(key, drawnPair(mark, kept));
+    return *found;
+}
 
 const QIcon &markIcon(EntryMark mark)
 {
@@ -72,11 +133,13 @@ void MarkedEntryDelegate::initStyleOption(QStyleOptionViewItem *option,
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const QVariant mark = index.data(kEntryMarkRole);
+    const QVariant kept = index.data(kKeptMarkRole);
     // As tall as the text: a marked row is no taller than the others.
     const int side = option->fontMetrics.height();
     option->features |= QStyleOptionViewItem::HasDecoration;
-    option->decorationSize = QSize(side, side);
-    option->icon = markIcon(mark.isValid() ? mark.value<EntryMark>() : EntryMark::None);
+    option->decorationSize = QSize(2 * side, side);
+    option->icon = marksIcon(mark.isValid() ? mark.value<EntryMark>() : EntryMark::None,
+                             kept.isValid() ? kept.value<KeptMark>() : KeptMark::None);
 }
 
 QString markDescription(EntryMark mark)
@@ -90,6 +153,23 @@ QString markDescription(EntryMark mark)
         break;
     }
     return {};
+}
+
+} // namespace windows
+
+namespace windows {
+
+QString markDescription(EntryMark mark, KeptMark kept)
+{
+    QString keptText;
+    if (kept == KeptMark::Kept)
+        keptText = QStringLiteral("محفوظة للمشاهدة دون اتصال");
+    else if (kept == KeptMark::Fetching)
+        keptText = QStringLiteral("يجري حفظها للمشاهدة دون اتصال");
+    const QString viewing = markDescription(mark);
+    if (viewing.isEmpty() || keptText.isEmpty())
+        return viewing + keptText;
+    return viewing + QStringLiteral("، ") + keptText;
 }
 
 } // namespace windows

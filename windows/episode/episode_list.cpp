@@ -65,8 +65,26 @@ void EpisodeList::setMarks(const std::vector<EntryMark> &marks)
         if (mark == markOf(i))
             continue;
         setItemData(i, QVariant::fromValue(mark), kEntryMarkRole);
-        setItemData(i, markDescription(mark), Qt::AccessibleDescriptionRole);
+        setItemData(i, markDescription(mark, keptMarkOf(i)), Qt::AccessibleDescriptionRole);
     }
+}
+
+void EpisodeList::setKeptMarks(const std::vector<KeptMark> &marks)
+{
+    for (int i = 0; i < count(); ++i) {
+        const KeptMark mark =
+            std::size_t(i) < marks.size() ? marks[std::size_t(i)] : KeptMark::None;
+        if (mark == keptMarkOf(i))
+            continue;
+        setItemData(i, QVariant::fromValue(mark), kKeptMarkRole);
+        setItemData(i, markDescription(markOf(i), mark), Qt::AccessibleDescriptionRole);
+    }
+}
+
+KeptMark EpisodeList::keptMarkOf(int index) const
+{
+    const QVariant mark = itemData(index, kKeptMarkRole);
+    return mark.isValid() ? mark.value<KeptMark>() : KeptMark::None;
 }
 
 EntryMark EpisodeList::markOf(int index) const

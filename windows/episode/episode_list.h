@@ -32,6 +32,9 @@ public:
     // the entries' texts stay as they are.
     void setMarks(const std::vector<EntryMark> &marks);
     EntryMark markOf(int index) const;
+    // The same for whether each entry is kept to watch offline.
+    void setKeptMarks(const std::vector<KeptMark> &marks);
+    KeptMark keptMarkOf(int index) const;
 
     // Opening the list tells first that a choice may follow.
     void showPopup() override;
