@@ -3,6 +3,7 @@
 #include "history/data_files.h"
 #include "link_wiring.h"
 #include "logging.h"
+#include "offline/keeper.h"
 #include "player/desktop/desktop_session.h"
 #include "player/mpv/mpv_library.h"
 #include "player/translation.h"
@@ -50,14 +51,19 @@ void addQuitShortcut(QMainWindow *window)
 
 } // namespace
 
-Application::Application() : m_places(history::defaultFolder()), m_navigator(m_registry)
+Application::Application()
+    : m_places(history::defaultFolder()),
+      m_offline(offline::defaultKeptFolder(), history::databasePath(history::defaultFolder())),
+      m_navigator(m_registry)
 {
     // Every player opens its choices where the viewer left off.
     QObject::connect(&m_registry, &WindowRegistry::created, &m_places, [this](QMainWindow *window) {
         for (player::PlayerWidget *p : window->findChildren<player::PlayerWidget *>())
             m_places.follow(p);
-        if (auto *episodes = qobject_cast<windows::EpisodeWindow *>(window))
+        if (auto *episodes = qobject_cast<windows::EpisodeWindow *>(window)) {
             m_places.markList(episodes);
+            m_offline.follow(episodes);
+        }
     });
     // Every window gets its link commands as it is created, and its player
     // its place on the desktop.

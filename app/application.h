@@ -5,6 +5,7 @@
 // and shows the home window and nothing else.
 
 #include "navigator.h"
+#include "offline_keeping.h"
 #include "place_keeping.h"
 #include "window_registry.h"
 
@@ -22,10 +23,13 @@ public:
     WindowRegistry &registry() { return m_registry; }
     Navigator &navigator() { return m_navigator; }
     PlaceKeeping &places() { return m_places; }
+    OfflineKeeping &offline() { return m_offline; }
 
 private:
     // Made first, gone last: the windows' players note what they reached in it.
     PlaceKeeping m_places;
+    // Made before the windows too: their players play its kept copies.
+    OfflineKeeping m_offline;
     WindowRegistry m_registry;
     Navigator m_navigator;
 };
