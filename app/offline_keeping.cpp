@@ -1,6 +1,7 @@
 #include "offline_keeping.h"
 
 #include "catalogue/catalogue.h"
+#include "fetch_module.h"
 #include "links/link_opener.h"
 #include "offline/keeper.h"
 #include "offline/naming.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QSet>
 #include <QUrl>
 
 namespace app {
@@ -38,7 +40,8 @@ QString percentOf(const offline::KeptItem &item)
 
 OfflineKeeping::OfflineKeeping(const QString &keptFolder, const QString &databasePath,
                                QObject *parent)
-    : QObject(parent), m_keeper(new offline::Keeper(keptFolder, databasePath, this)),
+    : QObject(parent),
+      m_keeper(new offline::Keeper(keptFolder, databasePath, transfersFromTheModule(), this)),
       m_launcher(QStringLiteral("tafsir-videos.desktop"))
 {
     connect(m_keeper, &offline::Keeper::changed, this,
@@ -96,13 +99,17 @@ void OfflineKeeping::keepChosen(windows::EpisodeWindow *window)
 
 void OfflineKeeping::keepAll(windows::EpisodeWindow *window)
 {
+    // An episode the list holds twice is one file.
     QList<offline::Episode> episodes;
+    QSet<QString> asked;
     const auto locations = catalogue::locations(window->id());
     for (std::size_t i = 0; i < locations.size(); ++i) {
         const offline::Episode episode{window->id(), std::int16_t(i)};
         const QString location = offline::locationOf(episode);
-        if (!location.isEmpty() && !m_keeper->find(location))
+        if (!location.isEmpty() && !m_keeper->find(location) && !asked.contains(location)) {
+            asked.insert(location);
             episodes.append(episode);
+        }
     }
     player::ControlBar *bar = window->player()->controlBar();
     if (episodes.isEmpty()) {
