@@ -4,6 +4,7 @@
 #include "font_warm_up.h"
 #include "history/history_store.h"
 #include "no_display.h"
+#include "offline/keeper.h"
 #include "platform_choice.h"
 #include "player/mpv/client_thread.h"
 #include "player/mpv/core_setup.h"
@@ -54,8 +55,10 @@ int runProgram(int argc, char *argv[], const std::function<void(Application &)> 
         // A core still being made hands itself over through the application
         // object: done before it goes.
         coresBy = std::chrono::steady_clock::now() + kCoreWait;
-        // The last write of places given up: its thread still uses Qt SQL.
-        if (!player::finishClientJobs(kCoreWait) || history::workLeftBehind())
+        // The last write of places, or the list of kept episodes, given up:
+        // its thread still uses Qt SQL.
+        if (!player::finishClientJobs(kCoreWait) || history::workLeftBehind() ||
+            offline::workLeftBehind())
             endNow(status);
     }
     // The players' cores wind down on threads of their own, together.

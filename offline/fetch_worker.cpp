@@ -6,9 +6,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <sys/file.h>
 
 namespace offline {
@@ -18,8 +15,6 @@ namespace {
 constexpr int kPublishMs = 250;
 // Another copy of the program holds the fetch: looked at again after this.
 constexpr std::chrono::seconds kBusyWait{30};
-// A host that does not answer a question of size in this long has none.
-constexpr int kSizeQuestionMs = 10000;
 
 qint64 sizeOf(const QString &path)
 {
@@ -29,8 +24,9 @@ qint64 sizeOf(const QString &path)
 
 } // namespace
 
-FetchWorker::FetchWorker(QString keptFolder, QString databasePath)
-    : m_folder(std::move(keptFolder)), m_database(std::move(databasePath)), m_publish(this)
+FetchWorker::FetchWorker(QString keptFolder, QString databasePath, MakeTransfers makeTransfers)
+    : m_folder(std::move(keptFolder)), m_database(std::move(databasePath)),
+      m_makeTransfers(std::move(makeTransfers)), m_publish(this)
 {
     m_publish.setSingleShot(true);
     m_publish.setInterval(kPublishMs);
@@ -45,7 +41,6 @@ FetchWorker::~FetchWorker()
 void FetchWorker::begin()
 {
     m_clock.start();
-    m_network = new QNetworkAccessManager(this);
     if (const QString problem = m_database.open(); !problem.isEmpty())
         sayOnce(QStringLiteral("the list of kept episodes lasts this run only: ") + problem);
     for (const KeptRow &row : m_database.read()) {
@@ -70,6 +65,18 @@ FetchWorker::Entry *FetchWorker::find(const QString &location)
 QString FetchWorker::finalPath(const Entry &entry) const
 {
     return QDir(m_folder).filePath(entry.row.path);
+}
+
+Transfers *FetchWorker::transfers()
+{
+    if (!m_transfers && m_transfersProblem.isEmpty()) {
+        m_transfers = m_makeTransfers ? m_makeTransfers(&m_transfersProblem) : nullptr;
+        if (!m_transfers && m_transfersProblem.isEmpty())
+            m_transfersProblem = QStringLiteral("no network");
+        if (!m_transfers)
+            sayOnce(QStringLiteral("cannot fetch: ") + m_transfersProblem);
+    }
+    return m_transfers.get();
 }
 
 void FetchWorker::keep(const QList<KeepOrder> &orders)
@@ -112,11 +119,15 @@ void FetchWorker::schedule()
 void FetchWorker::startFetch(Entry &entry)
 {
     const QString location = entry.row.location;
-    FetchOrder order{QUrl(location), finalPath(entry), entry.row.total, entry.row.validator};
-    entry.fetch = new Fetch(m_network, order, this);
-    entry.speed.reset();
-    entry.shown.problem.clear();
-    connect(entry.fetch, &Fetch::progressed, this, [this, location](qint64 onDisk, qint64 total) {
+    Transfers *network = transfers();
+    if (!network) {
+        entry.row.state = KeptState::Stopped;
+        entry.shown.problem = m_transfersProblem;
+        changed();
+        return;
+    }
+    FetchReports reports;
+    reports.progressed = [this, location](qint64 onDisk, qint64 total) {
         Entry *entry = find(location);
         if (!entry)
             return;
@@ -125,27 +136,29 @@ void FetchWorker::startFetch(Entry &entry)
         entry->shown.total = total;
         entry->speed.note(arrived, m_clock.elapsed());
         changed();
-    });
-    connect(entry.fetch, &Fetch::learnt, this,
-            [this, location](qint64 total, const QString &validator) {
-                Entry *entry = find(location);
-                if (!entry || (entry->row.total == total && entry->row.validator == validator))
-                    return;
-                entry->row.total = total;
-                entry->row.validator = validator;
-                save(*entry);
-            });
-    connect(entry.fetch, &Fetch::startedOver, this, [this, location](const QString &why) {
+    };
+    reports.learnt = [this, location](qint64 total, const QString &validator) {
+        Entry *entry = find(location);
+        if (!entry || (entry->row.total == total && entry->row.validator == validator))
+            return;
+        entry->row.total = total;
+        entry->row.validator = validator;
+        save(*entry);
+    };
+    reports.startedOver = [this, location](const QString &why) {
         Entry *entry = find(location);
         if (!entry || entry->startedOverSaid)
             return;
         entry->startedOverSaid = true;
         qCWarning(lcOffline).noquote() << "fetching" << location << "again from its start:" << why;
-    });
-    connect(entry.fetch, &Fetch::ended, this,
-            [this, location](FetchEnd end, const QString &problem) {
-                fetchEnded(location, end, problem);
-            });
+    };
+    reports.ended = [this, location](FetchEnd end, const QString &problem) {
+        fetchEnded(location, end, problem);
+    };
+    FetchOrder order{QUrl(location), finalPath(entry), entry.row.total, entry.row.validator};
+    entry.fetch = network->fetch(order, std::move(reports));
+    entry.speed.reset();
+    entry.shown.problem.clear();
     entry.fetch->start();
     changed();
 }
@@ -155,8 +168,9 @@ void FetchWorker::fetchEnded(const QString &location, FetchEnd end, const QStrin
     Entry *entry = find(location);
     if (!entry)
         return;
-    entry->fetch->deleteLater();
-    entry->fetch = nullptr;
+    // It is telling this from inside itself: it goes once it has returned.
+    QMetaObject::invokeMethod(
+        this, [gone = std::shared_ptr<Transfer>(std::move(entry->fetch))] {}, Qt::QueuedConnection);
     entry->speed.reset();
     const auto tryAgainAfter = [this, entry](std::chrono::seconds wait) {
         if (!entry->retry) {
@@ -196,8 +210,6 @@ void FetchWorker::fetchEnded(const QString &location, FetchEnd end, const QStrin
         entry->shown.problem = problem;
         tryAgainAfter(kBusyWait);
         break;
-    case FetchEnd::Stopped:
-        break;
     }
     schedule();
     changed();
@@ -209,10 +221,8 @@ void FetchWorker::stopFetch(Entry &entry)
         entry.retry->stop();
     if (!entry.fetch)
         return;
-    entry.fetch->disconnect(this);
     entry.fetch->stop();
-    entry.fetch->deleteLater();
-    entry.fetch = nullptr;
+    entry.fetch.reset();
 }
 
 void FetchWorker::pause(const QString &location)
@@ -289,7 +299,7 @@ void FetchWorker::dropFiles(const Entry &entry)
 {
     const QString path = finalPath(entry);
     QFile::remove(path);
-    QFile::remove(Fetch::partPathOf(path));
+    QFile::remove(partPathOf(path));
     // The window's folder goes with its last episode.
     QDir(m_folder).rmdir(QFileInfo(entry.row.path).path());
 }
@@ -300,7 +310,7 @@ void FetchWorker::sweepStrayParts()
     // dropped) is removed, unless a copy of the program still writes it.
     QSet<QString> listed;
     for (const auto &entry : m_entries)
-        listed.insert(Fetch::partPathOf(finalPath(*entry)));
+        listed.insert(partPathOf(finalPath(*entry)));
     QDirIterator files(m_folder, {QStringLiteral("*.part")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -317,49 +327,14 @@ void FetchWorker::sweepStrayParts()
 
 void FetchWorker::askSizes(quint64 question, const QStringList &locations)
 {
-    struct Tally
-    {
-        int left = 0;
-        int known = 0;
-        qint64 bytes = 0;
-    };
-    auto tally = std::make_shared<Tally>();
-    tally->left = int(locations.size());
-    if (locations.isEmpty()) {
+    Transfers *network = transfers();
+    if (!network) {
         emit sizes(question, 0, 0);
         return;
     }
-    for (const QString &location : locations) {
-        QNetworkRequest request{QUrl(location)};
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::UserVerifiedRedirectPolicy);
-        request.setRawHeader("Accept-Encoding", "identity");
-        request.setTransferTimeout(kSizeQuestionMs);
-        QNetworkReply *reply = m_network->head(request);
-        // The reply's own address is already the target when it asks.
-        connect(reply, &QNetworkReply::redirected, reply,
-                [reply, at = QUrl(location)](const QUrl &to) mutable {
-                    const QUrl from = at;
-                    at = to;
-                    if (followsRedirect(from, to))
-                        emit reply->redirectAllowed();
-                    else
-                        reply->abort();
-                });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, tally, question] {
-            reply->deleteLater();
-            bool known = false;
-            const qint64 length =
-                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() == QNetworkReply::NoError && status == 200 && known) {
-                ++tally->known;
-                tally->bytes += length;
-            }
-            if (--tally->left == 0)
-                emit sizes(question, tally->known, tally->bytes);
-        });
-    }
+    network->askSizes(locations, [this, question](int known, qint64 bytes) {
+        emit sizes(question, known, bytes);
+    });
 }
 
 void FetchWorker::end()
@@ -395,8 +370,8 @@ void FetchWorker::publish()
         item.addedMs = row.addedMs;
         item.state = entry->fetch ? KeptState::Fetching : row.state;
         if (!entry->fetch) {
-            item.done = row.state == KeptState::Kept ? row.total
-                                                     : sizeOf(Fetch::partPathOf(finalPath(*entry)));
+            item.done =
+                row.state == KeptState::Kept ? row.total : sizeOf(partPathOf(finalPath(*entry)));
             item.total = row.total;
         }
         item.bytesPerSecond = entry->fetch ? entry->speed.bytesPerSecond() : 0;

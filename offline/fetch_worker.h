@@ -6,9 +6,10 @@
 // a growing wait. Every change reaches the windows' thread as a whole
 // list (items()), a few times a second at most.
 
-#include "fetch.h"
+#include "fetch_rules.h"
 #include "kept_database.h"
 #include "kept_item.h"
+#include "transfers.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -16,8 +17,6 @@
 #include <QSet>
 #include <QTimer>
 #include <memory>
-
-class QNetworkAccessManager;
 
 namespace offline {
 
@@ -35,8 +34,9 @@ class FetchWorker : public QObject
 
 public:
     // Episodes kept under `keptFolder`, listed in the database at
-    // `databasePath`.
-    FetchWorker(QString keptFolder, QString databasePath);
+    // `databasePath`, fetched through what `makeTransfers` makes at the
+    // first fetch.
+    FetchWorker(QString keptFolder, QString databasePath, MakeTransfers makeTransfers);
     ~FetchWorker() override;
 
 public slots:
@@ -66,7 +66,7 @@ private:
     {
         KeptRow row;
         KeptItem shown;
-        Fetch *fetch = nullptr;
+        std::unique_ptr<Transfer> fetch;
         int tries = 0;
         QTimer *retry = nullptr;
         Speed speed;
@@ -74,6 +74,8 @@ private:
     };
 
     Entry *find(const QString &location);
+    // Made at the first use; null when they cannot be (said once).
+    Transfers *transfers();
     QString finalPath(const Entry &entry) const;
     void schedule();
     void startFetch(Entry &entry);
@@ -88,7 +90,9 @@ private:
 
     QString m_folder;
     KeptDatabase m_database;
-    QNetworkAccessManager *m_network = nullptr;
+    MakeTransfers m_makeTransfers;
+    std::unique_ptr<Transfers> m_transfers;
+    QString m_transfersProblem;
     std::vector<std::unique_ptr<Entry>> m_entries;
     QTimer m_publish;
     QElapsedTimer m_clock;

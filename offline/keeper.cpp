@@ -7,13 +7,21 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <atomic>
 
 namespace offline {
 namespace {
 
 constexpr unsigned long kThreadEndMs = 1000;
 
+std::atomic<bool> g_workLeft{false};
+
 } // namespace
+
+bool workLeftBehind()
+{
+    return g_workLeft.load();
+}
 
 QString defaultKeptFolder()
 {
@@ -24,9 +32,10 @@ QString defaultKeptFolder()
     return data + QStringLiteral("/tafsir-videos/kept");
 }
 
-Keeper::Keeper(const QString &keptFolder, const QString &databasePath, QObject *parent)
+Keeper::Keeper(const QString &keptFolder, const QString &databasePath, MakeTransfers makeTransfers,
+               QObject *parent)
     : QObject(parent), m_folder(keptFolder), m_thread(new QThread),
-      m_worker(new FetchWorker(keptFolder, databasePath))
+      m_worker(new FetchWorker(keptFolder, databasePath, std::move(makeTransfers)))
 {
     qRegisterMetaType<KeptItems>();
     qRegisterMetaType<QList<KeepOrder>>();
@@ -52,6 +61,7 @@ Keeper::~Keeper()
     }
     // A disk that will not answer costs a thread left to the end of the
     // process, not a program that will not end.
+    g_workLeft = true;
     qCWarning(lcOffline) << "gave up waiting for the fetches to stop";
 }
 

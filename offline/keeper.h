@@ -8,6 +8,7 @@
 
 #include "kept_item.h"
 #include "naming.h"
+#include "transfers.h"
 
 #include <QHash>
 #include <QObject>
@@ -22,14 +23,20 @@ class FetchWorker;
 // $XDG_DATA_HOME/tafsir-videos/kept (~/.local/share/tafsir-videos/kept).
 QString defaultKeptFolder();
 
+// Whether a keeper that went was given up on: its thread may still use Qt
+// SQL, so the process must end without tearing down Qt under it.
+bool workLeftBehind();
+
 class Keeper : public QObject
 {
     Q_OBJECT
 
 public:
     // Episodes kept in `keptFolder`, listed in the viewer's database at
-    // `databasePath`.
-    Keeper(const QString &keptFolder, const QString &databasePath, QObject *parent = nullptr);
+    // `databasePath`, fetched through what `makeTransfers` makes (on the
+    // fetches' thread, at the first fetch).
+    Keeper(const QString &keptFolder, const QString &databasePath, MakeTransfers makeTransfers,
+           QObject *parent = nullptr);
     // Stops the transfers (their `.part` files stay) and waits for the
     // thread a second at most.
     ~Keeper() override;

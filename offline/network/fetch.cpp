@@ -1,7 +1,5 @@
 #include "fetch.h"
 
-#include "logging.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -32,11 +30,6 @@ Fetch::Fetch(QNetworkAccessManager *network, FetchOrder order, QObject *parent)
 Fetch::~Fetch()
 {
     stop();
-}
-
-QString Fetch::partPathOf(const QString &finalPath)
-{
-    return finalPath + QStringLiteral(".part");
 }
 
 QString Fetch::diskProblem(int error) const

@@ -1,13 +1,13 @@
 #pragma once
 
 // One transfer of a kept episode into its `.part` file, on the fetch
-// thread: asks for what the file lacks (a range, with the validator the
-// server gave first), writes each chunk as it arrives, and renames the
-// file into place once it holds every byte the server said it has. Held
-// by a lock on the `.part` file while it runs, so that two copies of the
-// program never write one file.
+// thread (inside the network's module): asks for what the file lacks (a range, with the validator
+// the server gave first), writes each chunk as it arrives, and renames the file into place once it
+// holds every byte the server said it has. Held by a lock on the `.part` file while it runs, so
+// that two copies of the program never write one file.
 
-#include "fetch_rules.h"
+#include "offline/fetch_rules.h"
+#include "offline/transfers.h"
 
 #include <QFile>
 #include <QObject>
@@ -18,22 +18,6 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace offline {
-
-struct FetchOrder
-{
-    QUrl url;
-    QString finalPath;
-    qint64 knownTotal = -1;
-    QString validator;
-};
-
-enum class FetchEnd {
-    Whole,   // renamed into place
-    Cut,     // a passing fault: try again later
-    Refused, // the server or this side refuses: the person decides
-    Busy,    // another copy of the program fetches it
-    Stopped, // stopped on request: the `.part` file stays
-};
 
 class Fetch : public QObject
 {
@@ -50,8 +34,6 @@ public:
 
     qint64 bytesOnDisk() const { return m_onDisk; }
     qint64 total() const { return m_total; }
-
-    static QString partPathOf(const QString &finalPath);
 
 signals:
     void progressed(qint64 bytesOnDisk, qint64 total);

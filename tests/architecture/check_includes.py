@@ -60,6 +60,8 @@ ALLOWED = {
     # Episodes kept offline: named from the catalogue and the layouts' list
     # texts, listed in the viewer's database beside the places.
     "offline": ["ids", "catalogue", "history", "resources/layouts", "resources/pictures"],
+    # The network's side, a module the list loads, never includes.
+    "offline/network": ["offline"],
     "app": [
         "ids",
         "toolkit",

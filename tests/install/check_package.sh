@@ -14,6 +14,7 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for file in ./usr/bin/tafsir-videos \
     ./usr/lib/tafsir-videos/modules/libtafsir-network-probe.so \
+    ./usr/lib/tafsir-videos/modules/libtafsir-fetches.so \
     ./usr/share/applications/tafsir-videos.desktop \
     ./usr/share/metainfo/org.nofarth.TafsirVideos.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/tafsir-videos.png \

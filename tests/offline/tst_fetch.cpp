@@ -5,9 +5,9 @@
 // file; a full disk and an https → http redirect stopped and said; pause,
 // resume, cancel and remove leaving no stray file; at most two at a time.
 
+#include "app/fetch_module.h"
 #include "https_media_server.h"
 #include "media_server.h"
-#include "offline/fetch.h"
 #include "offline/fetch_worker.h"
 #include "offline/kept_database.h"
 
@@ -76,7 +76,8 @@ QStringList filesUnder(const QString &folder)
 class Worker
 {
 public:
-    Worker(const QString &folder, const QString &database) : m_worker(folder, database)
+    Worker(const QString &folder, const QString &database)
+        : m_worker(folder, database, app::transfersFromTheModule())
     {
         QObject::connect(&m_worker, &FetchWorker::items, &m_worker, [this](const KeptItems &items) {
             m_items = items;
@@ -446,7 +447,7 @@ static int runChild(const QString &order, int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList parts = order.split(u'|');
-    FetchWorker worker(parts.value(1), parts.value(2));
+    FetchWorker worker(parts.value(1), parts.value(2), app::transfersFromTheModule());
     worker.begin();
     worker.keep({KeepOrder{parts.value(0), 20, 0, QStringLiteral("w/17.bin")}});
     return application.exec();
