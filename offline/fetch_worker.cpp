@@ -116,9 +116,29 @@ void FetchWorker::schedule()
     }
 }
 
+bool FetchWorker::keptElsewhere(Entry &entry)
+{
+    for (const KeptRow &row : m_database.read()) {
+        if (row.location != entry.row.location || row.state != KeptState::Kept)
+            continue;
+        const QFileInfo whole(finalPath(entry));
+        if (!whole.isFile() || whole.size() != row.total)
+            return false;
+        entry.row = row;
+        entry.shown.problem.clear();
+        return true;
+    }
+    return false;
+}
+
 void FetchWorker::startFetch(Entry &entry)
 {
     const QString location = entry.row.location;
+    // Another copy of the program may have kept it meanwhile.
+    if (keptElsewhere(entry)) {
+        changed();
+        return;
+    }
     Transfers *network = transfers();
     if (!network) {
         entry.row.state = KeptState::Stopped;

@@ -79,6 +79,9 @@ private:
     QString finalPath(const Entry &entry) const;
     void schedule();
     void startFetch(Entry &entry);
+    // Whether another copy of the program kept the entry whole since this
+    // one read the list; it is taken as kept then.
+    bool keptElsewhere(Entry &entry);
     void fetchEnded(const QString &location, FetchEnd end, const QString &problem);
     void stopFetch(Entry &entry);
     void save(const Entry &entry);

@@ -128,9 +128,14 @@ QString KeptDatabase::put(const KeptRow &row)
     if (!m_open)
         return QStringLiteral("the database is not open");
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO kept (location, window, entry, path, "
-                       "state, total, validator, added_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    // A row another copy of the program kept whole stays kept: a copy that
+    // read the list before knows less, and its pending state is older.
+    query.prepare(QStringLiteral(
+        "INSERT INTO kept (location, window, entry, path, state, total, validator, added_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(location) DO UPDATE SET "
+        "window = excluded.window, entry = excluded.entry, path = excluded.path, "
+        "state = excluded.state, total = excluded.total, validator = excluded.validator, "
+        "added_at = excluded.added_at WHERE kept.state != 2 OR excluded.state = 2"));
     query.addBindValue(row.location);
     query.addBindValue(row.window);
     query.addBindValue(row.index);

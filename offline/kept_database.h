@@ -37,7 +37,8 @@ public:
     // wrong, empty when nothing did. Without it, the list lasts this run.
     QString open();
     QList<KeptRow> read();
-    // Each returns what went wrong, empty when nothing did.
+    // Each returns what went wrong, empty when nothing did. A row kept
+    // whole is not put back to pending (another copy kept it).
     QString put(const KeptRow &row);
     QString remove(const QString &location);
 

@@ -163,6 +163,7 @@ private slots:
     void refusesHttpsToHttp();
     void aFullDiskStopsAndSaysSo();
     void pauseResumeCancelAndRemoveLeaveNoStrayFile();
+    void twoCopiesNeverTakeOneFetch();
 
 private:
     QString served(const QString &name) const { return m_root->filePath("served/" + name); }
@@ -440,6 +441,31 @@ void TstFetch::pauseResumeCancelAndRemoveLeaveNoStrayFile()
     offline::KeptDatabase stored(database());
     QCOMPARE(stored.open(), QString());
     QVERIFY(stored.read().isEmpty());
+}
+
+// Two copies of the program with one list: the second finds the fetch
+// taken, waits, and the file is written by one alone.
+void TstFetch::twoCopiesNeverTakeOneFetch()
+{
+    m_server.setBytesPerSecond(256 * 1024);
+    Worker first(keptFolder(), database());
+    const KeepOrder lecture = order(QStringLiteral("lecture.bin"), QStringLiteral("w/17.bin"));
+    first->keep({lecture});
+    QTRY_VERIFY(QFileInfo(kept(lecture.path) + QStringLiteral(".part")).size() > 0);
+
+    Worker second(keptFolder(), database());
+    QTRY_VERIFY(second.has(lecture.location));
+    QTRY_COMPARE(second.item(lecture.location)->problem, QStringLiteral("fetched by another copy"));
+    QCOMPARE(second.stateOf(lecture.location), KeptState::Waiting);
+    QCOMPARE(m_server.requests().size(), 1);
+
+    m_server.setBytesPerSecond(0);
+    QTRY_COMPARE_WITH_TIMEOUT(first.stateOf(lecture.location), KeptState::Kept, kTimeout);
+    QCOMPARE(readFile(kept(lecture.path)), m_bytes);
+    // Its next try finds the file kept, and fetches nothing again.
+    second->resume(lecture.location);
+    QTRY_COMPARE(second.stateOf(lecture.location), KeptState::Kept);
+    QCOMPARE(m_server.requests().size(), 1);
 }
 
 // The copy that is killed: fetches one location until it is.
