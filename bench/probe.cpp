@@ -5,10 +5,15 @@
 // application does not), the bare libmpv ones in probe_mpv.cpp.
 
 #include "app/application.h"
+#include "app/fetch_module.h"
 #include "app/quitting.h"
+#include "catalogue/catalogue.h"
 #include "common/process_memory.h"
 #include "common/window_names.h"
 #include "media_server.h"
+#include "offline/fetch_worker.h"
+#include "offline/keeper.h"
+#include "offline/naming.h"
 #include "player/engine.h"
 #include "player/mpv/core_setup.h"
 #include "player/surfaces/video_surface.h"
@@ -19,11 +24,13 @@
 #include "windows/form_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -31,6 +38,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace bench;
@@ -245,13 +253,106 @@ long long windowsThreadSwitches()
 // the longest gap of its event loop while the last window takes 50
 // choices, each until its first picture: the stall a user would feel as a
 // frozen window.
-int stallApp(int playing, const QString &mediaDir)
+// CPU time of this process so far, every thread, in milliseconds.
+double cpuMs()
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// One fetch of `url` into `folder`, as the application's list runs it: the
+// time to the whole file, the CPU it cost, and the resident memory from
+// its first bytes to its end.
+int fetchApp(const QString &url, const QString &folder)
+{
+    QTemporaryDir state;
+    offline::FetchWorker worker(folder, state.filePath(QStringLiteral("viewer.db")),
+                                app::transfersFromTheModule());
+    offline::KeptItems items;
+    QObject::connect(&worker, &offline::FetchWorker::items,
+                     [&items](const offline::KeptItems &list) { items = list; });
+    worker.begin();
+    const double startMs = monotonicMs();
+    const double startCpu = cpuMs();
+    worker.keep({offline::KeepOrder{url, 1, 0, QStringLiteral("bench/file.bin")}});
+    long firstRss = -1;
+    const bool whole = waitFor(
+        [&] {
+            if (firstRss < 0 && !items.isEmpty() && items.first().done > 0)
+                firstRss = testing::residentKiB();
+            return !items.isEmpty() && items.first().state != offline::KeptState::Waiting &&
+                   items.first().state != offline::KeptState::Fetching;
+        },
+        600000);
+    if (!whole || items.first().state != offline::KeptState::Kept)
+        return 1;
+    figure("fetch_ms", monotonicMs() - startMs);
+    figure("fetch_cpu_ms", cpuMs() - startCpu);
+    figure("fetch_bytes", double(items.first().total));
+    figure("rss_growth_kib", double(testing::residentKiB() - firstRss));
+    return 0;
+}
+
+// The first two entries of the catalogue whose location is plain http:
+// a proxy can serve them.
+QList<offline::Episode> httpEpisodes(int count)
+{
+    QList<offline::Episode> found;
+    for (const catalogue::ListedWindow &window : catalogue::episodeWindows()) {
+        for (std::size_t i = 0; i < catalogue::labels(window.id).size(); ++i) {
+            const offline::Episode episode{window.id, std::int16_t(i)};
+            if (offline::locationOf(episode).startsWith(QStringLiteral("http://")) &&
+                found.size() < count)
+                found.append(episode);
+        }
+    }
+    return found;
+}
+
+int stallApp(int playing, const QString &mediaDir, bool fetching)
+{
+    // The fetches' files and the clips from one server, the fetches'
+    // through it as their proxy.
+    QTemporaryDir served;
+    for (const char *clip : {"clip640.mp4", "clip1280.mp4"})
+        QFile::link(mediaDir + u'/' + QLatin1String(clip), served.filePath(QLatin1String(clip)));
+    const QList<offline::Episode> kept = httpEpisodes(2);
+    for (const offline::Episode &episode : kept) {
+        const QString path = served.filePath(QUrl(offline::locationOf(episode)).path().mid(1));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::link(mediaDir + QStringLiteral("/lecture.mp4"), path);
+    }
+    MediaServer server;
+    server.start(served.path());
+    qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(server.port()).toLatin1());
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     app::prepareQtApplication();
     app::Application application;
     app::WindowRegistry &registry = application.registry();
-    MediaServer server;
-    server.start(mediaDir);
+    if (fetching) {
+        // Two fetches all the way through: a file kept is dropped and
+        // fetched again.
+        offline::Keeper &keeper = application.offline().keeper();
+        keeper.keep(kept);
+        QObject::connect(&keeper, &offline::Keeper::changed, &keeper, [&keeper, kept] {
+            for (const offline::KeptItem &item : keeper.items()) {
+                if (item.state == offline::KeptState::Kept)
+                    keeper.remove(item.location);
+            }
+            if (keeper.items().isEmpty())
+                keeper.keep(kept);
+        });
+        if (!waitFor([&keeper] {
+                int fetching = 0;
+                for (const offline::KeptItem &item : keeper.items())
+                    fetching += item.state == offline::KeptState::Fetching ? 1 : 0;
+                return fetching == 2;
+            }))
+            return 1;
+    }
     const std::vector<player::PlayerWidget *> players =
         playInWindows(registry, playing, [&server](int) { return server.url("clip1280.mp4"); });
     if (players.size() != std::size_t(playing))
@@ -323,7 +424,10 @@ int main(int argc, char *argv[])
     if (mode == "first-frame-app")
         return firstFrameApp(args.value(2), args.value(3));
     if (mode == "stall-app")
-        return stallApp(args.value(2, QStringLiteral("1")).toInt(), args.value(3));
+        return stallApp(args.value(2, QStringLiteral("1")).toInt(), args.value(3),
+                        args.value(4) == QLatin1String("fetching"));
+    if (mode == "fetch-app")
+        return fetchApp(args.value(2), args.value(3));
     if (mode == "exit-app") {
         // As the application ends: the windows go, then their cores.
         const int status = exitApp(args.value(2, QStringLiteral("8")).toInt());

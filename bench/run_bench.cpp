@@ -10,16 +10,20 @@
 #include "wake_canary.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -467,6 +471,104 @@ void cpuRows(const QString &mpv, bool firstAlone)
 
 } // namespace
 
+// A program run to its end while this process serves it: what it printed
+// as figures, its wall time, and the CPU it cost (every thread, user and
+// system), read alike for any program.
+struct Served
+{
+    std::map<QString, double> figures;
+    double wallMs = 0;
+    double cpuMs = 0;
+    bool ok = false;
+};
+
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+Served runServed(const QString &program, const QStringList &args)
+{
+    Served served;
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    const double cpuBefore = childrenCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    process.start(program, args);
+    loop.exec();
+    served.wallMs = double(wall.nsecsElapsed()) / 1e6;
+    served.cpuMs = childrenCpuMs() - cpuBefore;
+    served.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 3 && words[0] == "figure")
+            served.figures[QString::fromLatin1(words[1])] = words[2].toDouble();
+    }
+    return served;
+}
+
+// A 500 MB file fetched from a server on 127.0.0.1 by the application's
+// fetch and by curl, the same file from the same server to the same disk,
+// in interleaved rounds: time, CPU per MB, and the fetch's memory.
+void fetchRows(const QString &curl)
+{
+    if (curl.isEmpty()) {
+        std::printf("the fetch rows need curl, the reference (scripts/bench installs it)\n");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("served/lecture.bin"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return;
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < block.size(); ++i)
+            block[i] = char((i * 2654435761u) >> 13);
+        for (int i = 0; i < 500; ++i)
+            out.write(block);
+    }
+    MediaServer server;
+    server.start(dir.filePath(QStringLiteral("served")));
+    const QString url = server.url(QStringLiteral("lecture.bin"));
+    const double megabytes = 500.0 * 1024 * 1024 / 1e6;
+    std::vector<double> appMs, curlMs, appCpu, curlCpu, growth;
+    for (int round = 1; round <= 3; ++round) {
+        const QString kept = dir.filePath(QStringLiteral("kept"));
+        const Served app = runServed(g_probe, {"fetch-app", url, kept});
+        QDir(kept).removeRecursively();
+        const Served reference =
+            runServed(curl, {"-s", "-S", "-o", dir.filePath(QStringLiteral("curl.bin")), url});
+        QFile::remove(dir.filePath(QStringLiteral("curl.bin")));
+        if (!app.ok || !reference.ok) {
+            std::printf("    round %d failed (application %d, curl %d)\n", round, app.ok,
+                        reference.ok);
+            continue;
+        }
+        appMs.push_back(app.wallMs);
+        curlMs.push_back(reference.wallMs);
+        appCpu.push_back(app.cpuMs / megabytes);
+        curlCpu.push_back(reference.cpuMs / megabytes);
+        growth.push_back(app.figures.at("rss_growth_kib") / 1024.0);
+        std::printf("    round %d: application %.0f ms (fetch %.0f ms), %.2f ms CPU/MB, resident "
+                    "+%.1f MiB; curl %.0f ms, %.2f ms CPU/MB\n",
+                    round, app.wallMs, app.figures.at("fetch_ms"), appCpu.back(), growth.back(),
+                    reference.wallMs, curlCpu.back());
+    }
+    row("fetch of 500 MB from 127.0.0.1, process start to end (curl)", median(appMs),
+        median(curlMs), "ms", "<= 1.1x");
+    row("fetch of 500 MB, CPU per MB (curl)", median(appCpu), median(curlCpu), "ms", "<= 1.5x");
+    row("fetch of 500 MB, resident growth, first bytes to end", median(growth), 0, "MiB",
+        "< 10 MiB");
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -479,7 +581,7 @@ int main(int argc, char *argv[])
     const int runs = 5;
     // The parts named, or every part: startup, switching, player-memory,
     // memory, first-frame, cpu (or its first row and the machine's spread
-    // alone, cpu-window), stall and quit, in that order.
+    // alone, cpu-window), stall, fetch and quit, in that order.
     const QStringList named = app.arguments().mid(1);
     const auto part = [&named](const char *name) {
         return named.isEmpty() || named.contains(QLatin1String(name));
@@ -546,28 +648,41 @@ int main(int argc, char *argv[])
         cpuRows(QStandardPaths::findExecutable("mpv"), !part("cpu"));
 
     if (part("stall")) {
-        // The windows' thread at a choice, with others playing behind it.
+        // The windows' thread at a choice, with others playing behind it,
+        // and with two fetches running as well (rounds interleaved).
         for (const int playing : {1, 4}) {
-            std::vector<double> worst, medians, wakeups;
+            std::map<bool, std::vector<double>> worst, medians, wakeups;
             // Three rounds: each is fifty choices already.
             for (int i = 0; i < 3; ++i) {
-                const Run r = runProbe(
-                    {"stall-app", QString::number(playing), QStringLiteral(BENCH_MEDIA_DIR)});
-                worst.push_back(r.figures.at("choice_gap_worst_ms"));
-                medians.push_back(r.figures.at("choice_gap_median_ms"));
-                wakeups.push_back(r.figures.at("wakeups_per_second_per_player"));
-                std::printf("    round %d, %d playing: longest gap of 50 choices %.1f ms "
-                            "(median choice %.1f ms); %.1f wake-ups/s per player\n",
-                            i + 1, playing, worst.back(), medians.back(), wakeups.back());
+                for (const bool fetching : {false, true}) {
+                    const Run r =
+                        runProbe({"stall-app", QString::number(playing),
+                                  QStringLiteral(BENCH_MEDIA_DIR), fetching ? "fetching" : ""});
+                    if (r.figures.count("choice_gap_worst_ms") == 0)
+                        continue;
+                    worst[fetching].push_back(r.figures.at("choice_gap_worst_ms"));
+                    medians[fetching].push_back(r.figures.at("choice_gap_median_ms"));
+                    wakeups[fetching].push_back(r.figures.at("wakeups_per_second_per_player"));
+                    std::printf("    round %d, %d playing%s: longest gap of 50 choices %.1f ms "
+                                "(median choice %.1f ms); %.1f wake-ups/s per player\n",
+                                i + 1, playing, fetching ? ", two fetches" : "",
+                                worst[fetching].back(), medians[fetching].back(),
+                                wakeups[fetching].back());
+                }
             }
             const QByteArray count = QByteArray::number(playing);
             row(("windows' thread, longest stall at a choice, " + count + " playing").constData(),
-                median(worst), 0, "ms", "");
+                median(worst[false]), 0, "ms", "");
+            row("  the same with two fetches running (without)", median(worst[true]),
+                median(worst[false]), "ms", "within the figure");
             row(("windows' thread wake-ups per second per player, " + count + " playing")
                     .constData(),
-                median(wakeups), 0, "/s", "");
+                median(wakeups[false]), 0, "/s", "");
         }
     }
+
+    if (part("fetch"))
+        fetchRows(QStandardPaths::findExecutable("curl"));
 
     for (const int playing : {8, 30}) {
         if (!part("quit"))
