@@ -65,6 +65,18 @@ Judgement judge(const Asked &asked, const Heard &heard)
     return {Step::GiveUp, -1, {}};
 }
 
+QString validatorOf(const QByteArray &etag, const QByteArray &lastModified)
+{
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return QString::fromLatin1(etag);
+    return QString::fromLatin1(lastModified);
+}
+
+bool sameVersion(const QString &kept, const QString &answered)
+{
+    return kept.isEmpty() || answered.isEmpty() || kept == answered;
+}
+
 bool followsRedirect(const QUrl &from, const QUrl &to)
 {
     const QString scheme = to.scheme().toLower();

@@ -64,6 +64,13 @@ struct Judgement
 
 Judgement judge(const Asked &asked, const Heard &heard);
 
+// What If-Range sends back for an answer: its ETag when it is strong (a
+// weak one cannot stand for the same bytes), else its Last-Modified.
+QString validatorOf(const QByteArray &etag, const QByteArray &lastModified);
+// Whether an answer is of the version of the file the bytes on disk came
+// from: the same validator, or none to tell by on either side.
+bool sameVersion(const QString &kept, const QString &answered);
+
 // Parses a Content-Range header's value into Heard's two fields.
 void readContentRange(const QByteArray &value, Heard *heard);
 

@@ -1,5 +1,7 @@
 #include "fetch.h"
 
+#include "redirects.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -7,6 +9,7 @@
 #include <QNetworkRequest>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -20,6 +23,23 @@ constexpr int kSilenceMs = 30000;
 constexpr qint64 kReadBuffer = 1 << 20;
 // A server that keeps changing the file under the fetch is given up on.
 constexpr int kMostAskAgain = 3;
+
+// Whether a failed request may do better on another try: a cut, a silence,
+// a name or a host not reachable now. What this side refuses (a
+// certificate, a scheme, a loop of redirects) does not pass by itself.
+bool passes(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return false;
+    default:
+        return true;
+    }
+}
 
 } // namespace
 
@@ -69,11 +89,7 @@ void Fetch::start()
 
 void Fetch::ask()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    dropReply();
     m_part.seek(m_onDisk);
     QNetworkRequest request(m_order.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -91,20 +107,10 @@ void Fetch::ask()
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
     reply->setReadBufferSize(kReadBuffer);
-    // The reply's own address is already the target when it asks.
-    connect(
-        reply, &QNetworkReply::redirected, this,
-        [this, reply, at = m_order.url](const QUrl &to) mutable {
-            const QUrl from = at;
-            at = to;
-            if (followsRedirect(from, to)) {
-                emit reply->redirectAllowed();
-                return;
-            }
-            finish(
-                FetchEnd::Refused,
-                QStringLiteral("refused to follow %1 to %2").arg(from.toString(), to.toString()));
-        });
+    guardRedirects(reply, this, [this](const QUrl &from, const QUrl &to) {
+        finish(FetchEnd::Refused,
+               QStringLiteral("refused to follow %1 to %2").arg(from.toString(), to.toString()));
+    });
     connect(reply, &QNetworkReply::metaDataChanged, this, &Fetch::onHead);
     connect(reply, &QNetworkReply::readyRead, this, &Fetch::onBody);
     connect(reply, &QNetworkReply::finished, this, &Fetch::onFinished);
@@ -125,26 +131,39 @@ void Fetch::onHead()
     const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     heard.contentLength = known ? length : -1;
     readContentRange(m_reply->rawHeader("Content-Range"), &heard);
-    const Judgement judgement = judge(m_asked, heard);
+    Judgement judgement = judge(m_asked, heard);
     const QString said = QStringLiteral("the server answered %1").arg(heard.status);
+    const QString answered =
+        validatorOf(m_reply->rawHeader("ETag"), m_reply->rawHeader("Last-Modified"));
+    const bool body = judgement.step == Step::Continue || judgement.step == Step::StartOver;
+    // A range of another version of the file, from a server that let the
+    // If-Range pass, would join two files into one.
+    if (judgement.step == Step::Continue && heard.status == 206 &&
+        !sameVersion(m_order.validator, answered))
+        judgement = {Step::AskAgain, -1, QStringLiteral("the file on the server changed")};
+    else if (body && m_reply->header(QNetworkRequest::ContentTypeHeader)
+                         .toString()
+                         .startsWith(QLatin1String("text/html")))
+        judgement = {Step::GiveUp, -1,
+                     QStringLiteral("the server sent a web page, not the episode")};
+    else if (body && judgement.total < 0)
+        // Without a length, a short file cannot be told from a whole one.
+        judgement = {Step::GiveUp, -1, QStringLiteral("the server does not say the file's length")};
     switch (judgement.step) {
     case Step::StartOver:
         if (!emptyFile())
             return;
         emit startedOver(judgement.why);
         [[fallthrough]];
-    case Step::Continue: {
+    case Step::Continue:
         m_total = judgement.total;
-        QByteArray validator = m_reply->rawHeader("ETag");
-        // A weak ETag cannot stand for the same bytes.
-        if (validator.isEmpty() || validator.startsWith("W/"))
-            validator = m_reply->rawHeader("Last-Modified");
-        m_order.validator = QString::fromLatin1(validator);
+        // A validator once known is never traded for none.
+        if (!answered.isEmpty())
+            m_order.validator = answered;
         m_order.knownTotal = m_total;
         emit learnt(m_total, m_order.validator);
         emit progressed(m_onDisk, m_total);
         return;
-    }
     case Step::AskAgain:
         if (++m_askedAgain > kMostAskAgain) {
             finish(FetchEnd::Refused, judgement.why);
@@ -166,7 +185,7 @@ void Fetch::onHead()
         finish(FetchEnd::Cut, said);
         return;
     case Step::GiveUp:
-        finish(FetchEnd::Refused, said);
+        finish(FetchEnd::Refused, judgement.why.isEmpty() ? said : judgement.why);
         return;
     }
 }
@@ -217,8 +236,16 @@ void Fetch::onFinished()
     const QByteArray rest = m_reply->readAll();
     if (!rest.isEmpty() && (!writeOut(rest) || m_ended))
         return;
+    if (!m_judged) {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status < 400) {
+            finish(FetchEnd::Refused,
+                   QStringLiteral("the server answered %1 and sent nowhere").arg(status));
+            return;
+        }
+    }
     if (error != QNetworkReply::NoError || !m_judged) {
-        finish(FetchEnd::Cut, m_reply->errorString());
+        finish(passes(error) ? FetchEnd::Cut : FetchEnd::Refused, m_reply->errorString());
         return;
     }
     if (m_total < 0 || m_onDisk == m_total) {
@@ -245,12 +272,18 @@ bool Fetch::emptyFile()
 void Fetch::finishWhole()
 {
     // On disk before the name says whole: a power cut never leaves a kept
-    // file that is short.
+    // file that is short. The folder is synced too, so that the name is
+    // there before the list says kept.
     if (::fdatasync(m_part.handle()) != 0 ||
         ::rename(QFile::encodeName(m_part.fileName()).constData(),
                  QFile::encodeName(m_order.finalPath).constData()) != 0) {
         finish(FetchEnd::Refused, diskProblem(errno));
         return;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_order.finalPath).absolutePath());
+    if (const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     finish(FetchEnd::Whole);
 }
@@ -263,15 +296,20 @@ void Fetch::finish(FetchEnd end, const QString &problem)
     emit ended(end, problem);
 }
 
+void Fetch::dropReply()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}
+
 void Fetch::stop()
 {
     m_ended = true;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        m_reply = nullptr;
-    }
+    dropReply();
     // Closing lets the lock go.
     m_part.close();
 }

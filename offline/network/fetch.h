@@ -1,10 +1,12 @@
 #pragma once
 
 // One transfer of a kept episode into its `.part` file, on the fetch
-// thread (inside the network's module): asks for what the file lacks (a range, with the validator
-// the server gave first), writes each chunk as it arrives, and renames the file into place once it
-// holds every byte the server said it has. Held by a lock on the `.part` file while it runs, so
-// that two copies of the program never write one file.
+// thread (inside the network's module): asks for what the file lacks (a
+// range, with the validator the server gave for the bytes it holds),
+// writes each chunk as it arrives, and renames the file into place once it
+// holds every byte the server said it has. Held by a lock on the `.part`
+// file while it runs, so that two copies of the program never write one
+// file.
 
 #include "offline/fetch_rules.h"
 #include "offline/transfers.h"
@@ -52,6 +54,7 @@ private:
     void finish(FetchEnd end, const QString &problem = {});
     void finishWhole();
     bool emptyFile();
+    void dropReply();
     QString diskProblem(int error) const;
 
     QNetworkAccessManager *m_network;

@@ -5,6 +5,7 @@
 #include "fetch.h"
 #include "offline/fetch_rules.h"
 #include "offline/transfers.h"
+#include "redirects.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -77,16 +78,7 @@ void NetworkTransfers::askSizes(const QStringList &locations,
         request.setRawHeader("Accept-Encoding", "identity");
         request.setTransferTimeout(kSizeQuestionMs);
         QNetworkReply *reply = m_network.head(request);
-        // The reply's own address is already the target when it asks.
-        QObject::connect(reply, &QNetworkReply::redirected, reply,
-                         [reply, at = QUrl(location)](const QUrl &to) mutable {
-                             const QUrl from = at;
-                             at = to;
-                             if (followsRedirect(from, to))
-                                 emit reply->redirectAllowed();
-                             else
-                                 reply->abort();
-                         });
+        guardRedirects(reply, reply, [reply](const QUrl &, const QUrl &) { reply->abort(); });
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tally] {
             reply->deleteLater();
             bool known = false;

@@ -23,6 +23,8 @@ private slots:
     void contentRange();
     void redirects_data();
     void redirects();
+    void validators_data();
+    void validators();
     void waitsGrowToAMinute();
     void speedAndTimeLeft();
     void namesComeFromTheCatalogue();
@@ -133,6 +135,37 @@ void TstFetchRules::redirects()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QTEST(followsRedirect(QUrl(from), QUrl(to)), "follows");
+}
+
+void TstFetchRules::validators_data()
+{
+    QTest::addColumn<QByteArray>("etag");
+    QTest::addColumn<QByteArray>("lastModified");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("validator");
+    QTest::addColumn<bool>("same");
+    const QByteArray date = "Wed, 16 Dec 2026 10:00:00 GMT";
+    QTest::newRow("a strong tag") << QByteArray("\"a\"") << date << "\"a\""
+                                  << "\"a\"" << true;
+    QTest::newRow("another tag") << QByteArray("\"b\"") << date << "\"a\""
+                                 << "\"b\"" << false;
+    QTest::newRow("a weak tag: the date")
+        << QByteArray("W/\"a\"") << date << QString::fromLatin1(date) << QString::fromLatin1(date)
+        << true;
+    QTest::newRow("nothing answered") << QByteArray() << QByteArray() << "\"a\""
+                                      << "" << true;
+    QTest::newRow("nothing kept") << QByteArray("\"b\"") << QByteArray() << ""
+                                  << "\"b\"" << true;
+}
+
+void TstFetchRules::validators()
+{
+    QFETCH(QByteArray, etag);
+    QFETCH(QByteArray, lastModified);
+    QFETCH(QString, kept);
+    const QString answered = validatorOf(etag, lastModified);
+    QTEST(answered, "validator");
+    QTEST(sameVersion(kept, answered), "same");
 }
 
 void TstFetchRules::waitsGrowToAMinute()
