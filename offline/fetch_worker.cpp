@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <sys/file.h>
 
 namespace offline {
@@ -20,6 +21,16 @@ qint64 sizeOf(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() ? info.size() : 0;
+}
+
+// Whether no copy of the program writes the `.part` file now; one that is
+// not there is free.
+bool isFree(const QString &part)
+{
+    QFile file(part);
+    if (!file.exists())
+        return true;
+    return file.open(QIODevice::ReadWrite) && ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
 }
 
 } // namespace
@@ -43,12 +54,17 @@ void FetchWorker::begin()
     m_clock.start();
     if (const QString problem = m_database.open(); !problem.isEmpty())
         sayOnce(QStringLiteral("the list of kept episodes lasts this run only: ") + problem);
-    for (const KeptRow &row : m_database.read()) {
+    const std::optional<QList<KeptRow>> rows = m_database.read();
+    for (const KeptRow &row : rows.value_or(QList<KeptRow>())) {
         auto entry = std::make_unique<Entry>();
         entry->row = row;
+        entry->shown.problem = row.problem;
         m_entries.push_back(std::move(entry));
     }
-    sweepStrayParts();
+    // Only against a list that was read, and was there before: a list lost
+    // (a database made anew) must not cost the files it listed.
+    if (rows && !m_database.isNew())
+        sweepStrayParts();
     schedule();
     publish();
 }
@@ -81,6 +97,7 @@ Transfers *FetchWorker::transfers()
 
 void FetchWorker::keep(const QList<KeepOrder> &orders)
 {
+    QList<KeptRow> added;
     for (const KeepOrder &order : orders) {
         if (order.location.isEmpty() || order.path.isEmpty() || find(order.location))
             continue;
@@ -91,9 +108,12 @@ void FetchWorker::keep(const QList<KeepOrder> &orders)
         entry->row.path = order.path;
         entry->row.state = KeptState::Waiting;
         entry->row.addedMs = QDateTime::currentMSecsSinceEpoch();
-        save(*entry);
+        added.append(entry->row);
         m_entries.push_back(std::move(entry));
     }
+    // A whole list in one transaction.
+    if (const QString problem = m_database.put(added); !problem.isEmpty())
+        sayOnce(problem);
     schedule();
     changed();
 }
@@ -111,21 +131,31 @@ void FetchWorker::schedule()
         const bool waitsForATry = entry->retry && entry->retry->isActive();
         if (entry->row.state == KeptState::Waiting && !entry->fetch && !waitsForATry) {
             startFetch(*entry);
-            ++running;
+            // One that was whole already, or could not start, takes no turn.
+            running += entry->fetch ? 1 : 0;
         }
     }
 }
 
-bool FetchWorker::keptElsewhere(Entry &entry)
+bool FetchWorker::isWholeAlready(Entry &entry)
 {
-    for (const KeptRow &row : m_database.read()) {
-        if (row.location != entry.row.location || row.state != KeptState::Kept)
-            continue;
-        const QFileInfo whole(finalPath(entry));
-        if (!whole.isFile() || whole.size() != row.total)
-            return false;
-        entry.row = row;
+    const QFileInfo whole(finalPath(entry));
+    if (!whole.isFile())
+        return false;
+    for (const KeptRow &row : m_database.read().value_or(QList<KeptRow>())) {
+        if (row.location == entry.row.location && row.state == KeptState::Kept &&
+            whole.size() == row.total) {
+            entry.row = row;
+            entry.shown.problem.clear();
+            return true;
+        }
+    }
+    // Renamed into place, and the program ended before the list said so.
+    if (entry.row.total >= 0 && whole.size() == entry.row.total &&
+        !QFileInfo::exists(partPathOf(whole.filePath()))) {
+        entry.row.state = KeptState::Kept;
         entry.shown.problem.clear();
+        save(entry);
         return true;
     }
     return false;
@@ -134,13 +164,13 @@ bool FetchWorker::keptElsewhere(Entry &entry)
 void FetchWorker::startFetch(Entry &entry)
 {
     const QString location = entry.row.location;
-    // Another copy of the program may have kept it meanwhile.
-    if (keptElsewhere(entry)) {
+    if (isWholeAlready(entry)) {
         changed();
         return;
     }
     Transfers *network = transfers();
     if (!network) {
+        // Not saved: the next start tries again.
         entry.row.state = KeptState::Stopped;
         entry.shown.problem = m_transfersProblem;
         changed();
@@ -179,6 +209,7 @@ void FetchWorker::startFetch(Entry &entry)
     entry.fetch = network->fetch(order, std::move(reports));
     entry.speed.reset();
     entry.shown.problem.clear();
+    entry.doneAtStart = sizeOf(partPathOf(finalPath(entry)));
     entry.fetch->start();
     changed();
 }
@@ -204,27 +235,25 @@ void FetchWorker::fetchEnded(const QString &location, FetchEnd end, const QStrin
     case FetchEnd::Whole:
         entry->row.state = KeptState::Kept;
         entry->row.total = sizeOf(finalPath(*entry));
+        entry->row.problem.clear();
         entry->tries = 0;
         entry->shown.problem.clear();
         save(*entry);
         break;
     case FetchEnd::Cut:
+        // A try that moved the file on counts afresh: a long file on a
+        // flaky link is cut many times, each time further.
+        if (entry->shown.done > entry->doneAtStart)
+            entry->tries = 0;
         if (++entry->tries >= kMostTries) {
-            entry->row.state = KeptState::Stopped;
-            entry->shown.problem =
-                QStringLiteral("%1 (tried %2 times)").arg(problem).arg(entry->tries);
-            save(*entry);
-            sayOnce(QStringLiteral("stopped fetching %1: %2").arg(location, entry->shown.problem));
+            stopWith(*entry, QStringLiteral("%1 (tried %2 times)").arg(problem).arg(entry->tries));
         } else {
             entry->shown.problem = problem;
             tryAgainAfter(retryWait(entry->tries));
         }
         break;
     case FetchEnd::Refused:
-        entry->row.state = KeptState::Stopped;
-        entry->shown.problem = problem;
-        save(*entry);
-        sayOnce(QStringLiteral("stopped fetching %1: %2").arg(location, problem));
+        stopWith(*entry, problem);
         break;
     case FetchEnd::Busy:
         entry->shown.problem = problem;
@@ -233,6 +262,15 @@ void FetchWorker::fetchEnded(const QString &location, FetchEnd end, const QStrin
     }
     schedule();
     changed();
+}
+
+void FetchWorker::stopWith(Entry &entry, const QString &problem)
+{
+    entry.row.state = KeptState::Stopped;
+    entry.row.problem = problem;
+    entry.shown.problem = problem;
+    save(entry);
+    sayOnce(QStringLiteral("stopped fetching %1: %2").arg(entry.row.location, problem));
 }
 
 void FetchWorker::stopFetch(Entry &entry)
@@ -252,6 +290,7 @@ void FetchWorker::pause(const QString &location)
         return;
     stopFetch(*entry);
     entry->row.state = KeptState::Paused;
+    entry->row.problem.clear();
     entry->shown.problem.clear();
     save(*entry);
     schedule();
@@ -267,6 +306,7 @@ void FetchWorker::resume(const QString &location)
         entry->retry->stop();
     entry->tries = 0;
     entry->row.state = KeptState::Waiting;
+    entry->row.problem.clear();
     entry->shown.problem.clear();
     save(*entry);
     schedule();
@@ -275,20 +315,27 @@ void FetchWorker::resume(const QString &location)
 
 void FetchWorker::remove(const QString &location)
 {
+    Entry *entry = find(location);
+    if (!entry)
+        return;
+    stopFetch(*entry);
+    dropFiles(*entry);
+    erase(location);
+    schedule();
+    changed();
+}
+
+void FetchWorker::erase(const QString &location)
+{
+    if (const QString problem = m_database.remove(location); !problem.isEmpty())
+        sayOnce(problem);
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto &entry) {
         return entry->row.location == location;
     });
     if (found == m_entries.end())
         return;
-    Entry &entry = **found;
-    stopFetch(entry);
-    dropFiles(entry);
-    if (const QString problem = m_database.remove(location); !problem.isEmpty())
-        sayOnce(problem);
-    delete entry.retry;
+    delete (*found)->retry;
     m_entries.erase(found);
-    schedule();
-    changed();
 }
 
 void FetchWorker::removeAll()
@@ -306,18 +353,16 @@ void FetchWorker::forgetMissing(const QString &location)
     if (!entry || entry->row.state != KeptState::Kept)
         return;
     // What was put there by hand is the person's; only the entry goes.
-    if (const QString problem = m_database.remove(location); !problem.isEmpty())
-        sayOnce(problem);
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&](const auto &each) { return each.get() == entry; });
-    delete entry->retry;
-    m_entries.erase(found);
+    erase(location);
     changed();
 }
 
 void FetchWorker::dropFiles(const Entry &entry)
 {
     const QString path = finalPath(entry);
+    // Another copy that writes it goes on; its list still holds it.
+    if (!isFree(partPathOf(path)))
+        return;
     QFile::remove(path);
     QFile::remove(partPathOf(path));
     // The window's folder goes with its last episode.
@@ -337,8 +382,7 @@ void FetchWorker::sweepStrayParts()
         const QString path = files.next();
         if (listed.contains(path))
             continue;
-        QFile part(path);
-        if (part.open(QIODevice::ReadWrite) && ::flock(part.handle(), LOCK_EX | LOCK_NB) == 0) {
+        if (isFree(path)) {
             QFile::remove(path);
             qCInfo(lcOffline) << "removed" << path << "of no kept episode";
         }
@@ -399,7 +443,12 @@ void FetchWorker::publish()
             entry->fetch && item.total >= 0 ? entry->speed.secondsFor(item.total - item.done) : -1;
         list.append(item);
     }
-    emit items(list);
+    // The folder may not be there yet: its disk is its nearest parent's.
+    QDir existing(m_folder);
+    while (!existing.exists() && existing.cdUp()) {
+    }
+    const QStorageInfo disk(existing.absolutePath());
+    emit items(list, disk.isValid() ? disk.bytesAvailable() : -1);
 }
 
 void FetchWorker::sayOnce(const QString &line)

@@ -57,7 +57,9 @@ public slots:
     void end();
 
 signals:
-    void items(const offline::KeptItems &items);
+    // With the room left on the kept folder's disk (-1 unknown), read here
+    // rather than on the windows' thread.
+    void items(const offline::KeptItems &items, qint64 roomLeft);
     // How many of the locations said their size, and those sizes' sum.
     void sizes(quint64 question, int known, qint64 bytes);
 
@@ -68,6 +70,7 @@ private:
         KeptItem shown;
         std::unique_ptr<Transfer> fetch;
         int tries = 0;
+        qint64 doneAtStart = 0; // bytes on disk as the last try began
         QTimer *retry = nullptr;
         Speed speed;
         bool startedOverSaid = false;
@@ -79,12 +82,16 @@ private:
     QString finalPath(const Entry &entry) const;
     void schedule();
     void startFetch(Entry &entry);
-    // Whether another copy of the program kept the entry whole since this
-    // one read the list; it is taken as kept then.
-    bool keptElsewhere(Entry &entry);
+    // Whether the entry is whole on disk already: kept by another copy of
+    // the program since this one read the list, or renamed into place just
+    // before the program ended; it is taken as kept then.
+    bool isWholeAlready(Entry &entry);
     void fetchEnded(const QString &location, FetchEnd end, const QString &problem);
+    // Stops the entry for the person to decide, saying why once.
+    void stopWith(Entry &entry, const QString &problem);
     void stopFetch(Entry &entry);
     void save(const Entry &entry);
+    void erase(const QString &location);
     void dropFiles(const Entry &entry);
     void sweepStrayParts();
     void changed();

@@ -65,9 +65,10 @@ Keeper::~Keeper()
     qCWarning(lcOffline) << "gave up waiting for the fetches to stop";
 }
 
-void Keeper::take(const KeptItems &items)
+void Keeper::take(const KeptItems &items, qint64 roomLeft)
 {
     m_items = items;
+    m_roomLeft = roomLeft;
     m_byLocation.clear();
     for (qsizetype i = 0; i < m_items.size(); ++i)
         m_byLocation.insert(m_items[i].location, i);
@@ -94,7 +95,7 @@ QString Keeper::playableCopy(const QString &location)
         << (file.exists() ? "is not the size it was kept at" : "is missing") << "- streaming it";
     const QString key = item->location;
     m_items.removeAt(m_byLocation.value(key));
-    take(KeptItems(m_items));
+    take(KeptItems(m_items), m_roomLeft);
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, key] { worker->forgetMissing(key); }, Qt::QueuedConnection);
     return {};

@@ -3,8 +3,9 @@
 // The episodes kept for viewing offline, for the windows' thread: what is
 // kept and how far each fetch is (items(), changed()), and the requests the
 // person makes. The fetches and the list's database run on a thread of
-// their own (FetchWorker); nothing here waits on the network or the disk
-// but a look at one file's size when a kept episode is chosen.
+// their own (FetchWorker); nothing here waits on the network or a disk
+// write: the only look at the disk is one file's size when a kept episode
+// is chosen, and the end waits a second at most for the thread.
 
 #include "kept_item.h"
 #include "naming.h"
@@ -62,6 +63,10 @@ public:
     void askSizes(const QList<Episode> &episodes,
                   std::function<void(int known, qint64 bytes)> answer);
 
+    // The room left on the kept folder's disk, as last read by the fetches'
+    // thread; -1 while unknown.
+    qint64 roomLeft() const { return m_roomLeft; }
+
     // Overall progress of what is fetched now, 0 to 1; none when nothing is.
     std::optional<double> progress() const;
 
@@ -69,12 +74,13 @@ signals:
     void changed();
 
 private:
-    void take(const KeptItems &items);
+    void take(const KeptItems &items, qint64 roomLeft);
 
     QString m_folder;
     QThread *m_thread = nullptr;
     FetchWorker *m_worker = nullptr;
     KeptItems m_items;
+    qint64 m_roomLeft = -1;
     QHash<QString, qsizetype> m_byLocation;
     quint64 m_lastQuestion = 0;
     QHash<quint64, std::function<void(int, qint64)>> m_questions;

@@ -26,7 +26,8 @@ const QString kMake = QStringLiteral("CREATE TABLE IF NOT EXISTS kept ("
                                      "state INTEGER NOT NULL, "
                                      "total INTEGER NOT NULL, "
                                      "validator TEXT NOT NULL, "
-                                     "added_at INTEGER NOT NULL)");
+                                     "added_at INTEGER NOT NULL, "
+                                     "problem TEXT NOT NULL DEFAULT '')");
 
 // Stored as numbers that never change meaning.
 int storedState(KeptState state)
@@ -90,6 +91,10 @@ QString KeptDatabase::open()
     if (!database.open())
         return QStringLiteral("cannot open %1: %2").arg(m_path, database.lastError().text());
     QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'kept'")) ||
+        !query.next())
+        return QStringLiteral("cannot read %1: %2").arg(m_path, query.lastError().text());
+    m_new = query.value(0).toInt() == 0;
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
         !query.exec(QStringLiteral("PRAGMA synchronous = FULL")) || !query.exec(kMake))
         return QStringLiteral("cannot set up %1: %2").arg(m_path, query.lastError().text());
@@ -97,16 +102,17 @@ QString KeptDatabase::open()
     return {};
 }
 
-QList<KeptRow> KeptDatabase::read()
+std::optional<QList<KeptRow>> KeptDatabase::read()
 {
     QList<KeptRow> rows;
     if (!m_open)
-        return rows;
+        return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     if (!query.exec(QStringLiteral("SELECT location, window, entry, path, state, total, "
-                                   "validator, added_at FROM kept ORDER BY added_at, rowid"))) {
+                                   "validator, added_at, problem FROM kept "
+                                   "ORDER BY added_at, rowid"))) {
         qCWarning(lcOffline) << "cannot read the kept episodes:" << query.lastError().text();
-        return rows;
+        return std::nullopt;
     }
     while (query.next()) {
         KeptRow row;
@@ -118,6 +124,7 @@ QList<KeptRow> KeptDatabase::read()
         row.total = query.value(5).toLongLong();
         row.validator = query.value(6).toString();
         row.addedMs = query.value(7).toLongLong();
+        row.problem = query.value(8).toString();
         rows.append(row);
     }
     return rows;
@@ -131,11 +138,12 @@ QString KeptDatabase::put(const KeptRow &row)
     // A row another copy of the program kept whole stays kept: a copy that
     // read the list before knows less, and its pending state is older.
     query.prepare(QStringLiteral(
-        "INSERT INTO kept (location, window, entry, path, state, total, validator, added_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(location) DO UPDATE SET "
+        "INSERT INTO kept (location, window, entry, path, state, total, validator, added_at, "
+        "problem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(location) DO UPDATE SET "
         "window = excluded.window, entry = excluded.entry, path = excluded.path, "
         "state = excluded.state, total = excluded.total, validator = excluded.validator, "
-        "added_at = excluded.added_at WHERE kept.state != 2 OR excluded.state = 2"));
+        "added_at = excluded.added_at, problem = excluded.problem "
+        "WHERE kept.state != 2 OR excluded.state = 2"));
     query.addBindValue(row.location);
     query.addBindValue(row.window);
     query.addBindValue(row.index);
@@ -145,8 +153,27 @@ QString KeptDatabase::put(const KeptRow &row)
     // Empty, not NULL.
     query.addBindValue(row.validator.isNull() ? QStringLiteral("") : row.validator);
     query.addBindValue(row.addedMs);
+    query.addBindValue(row.problem.isNull() ? QStringLiteral("") : row.problem);
     if (!query.exec())
         return QStringLiteral("cannot write %1: %2").arg(m_path, query.lastError().text());
+    return {};
+}
+
+QString KeptDatabase::put(const QList<KeptRow> &rows)
+{
+    if (!m_open)
+        return QStringLiteral("the database is not open");
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    if (!database.transaction())
+        return QStringLiteral("cannot write %1: %2").arg(m_path, database.lastError().text());
+    for (const KeptRow &row : rows) {
+        if (QString problem = put(row); !problem.isEmpty()) {
+            database.rollback();
+            return problem;
+        }
+    }
+    if (!database.commit())
+        return QStringLiteral("cannot write %1: %2").arg(m_path, database.lastError().text());
     return {};
 }
 

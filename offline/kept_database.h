@@ -8,6 +8,7 @@
 #include "kept_item.h"
 
 #include <QString>
+#include <optional>
 
 namespace offline {
 
@@ -22,6 +23,8 @@ struct KeptRow
     // What If-Range sends back: the ETag, else Last-Modified.
     QString validator;
     qint64 addedMs = 0;
+    // Why it stopped, for a fetch that did; empty otherwise.
+    QString problem;
 };
 
 class KeptDatabase
@@ -36,16 +39,23 @@ public:
     // Opens the database and makes the table if need be; says what went
     // wrong, empty when nothing did. Without it, the list lasts this run.
     QString open();
-    QList<KeptRow> read();
+    // Whether open() made the table: the list was not there before (a first
+    // run, or a database made anew).
+    bool isNew() const { return m_new; }
+    // None when the list cannot be read.
+    std::optional<QList<KeptRow>> read();
     // Each returns what went wrong, empty when nothing did. A row kept
     // whole is not put back to pending (another copy kept it).
     QString put(const KeptRow &row);
+    // Every row in one transaction: one sync for a whole list.
+    QString put(const QList<KeptRow> &rows);
     QString remove(const QString &location);
 
 private:
     QString m_path;
     QString m_connection;
     bool m_open = false;
+    bool m_new = false;
 };
 
 } // namespace offline

@@ -164,6 +164,9 @@ private slots:
     void aFullDiskStopsAndSaysSo();
     void pauseResumeCancelAndRemoveLeaveNoStrayFile();
     void twoCopiesNeverTakeOneFetch();
+    void aWebPageIsNotKept();
+    void aLostListCostsNoFile();
+    void aFileRenamedBeforeTheListSaidSoIsKept();
 
 private:
     QString served(const QString &name) const { return m_root->filePath("served/" + name); }
@@ -223,7 +226,7 @@ void TstFetch::keepsAWholeFile()
     // Listed in the database for the next run.
     offline::KeptDatabase stored(database());
     QCOMPARE(stored.open(), QString());
-    const auto rows = stored.read();
+    const auto rows = stored.read().value_or(QList<offline::KeptRow>());
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().state, KeptState::Kept);
     QCOMPARE(rows.first().total, kFileBytes);
@@ -440,7 +443,7 @@ void TstFetch::pauseResumeCancelAndRemoveLeaveNoStrayFile()
     QVERIFY(QDir(keptFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     offline::KeptDatabase stored(database());
     QCOMPARE(stored.open(), QString());
-    QVERIFY(stored.read().isEmpty());
+    QVERIFY(stored.read().value().isEmpty());
 }
 
 // Two copies of the program with one list: the second finds the fetch
@@ -466,6 +469,64 @@ void TstFetch::twoCopiesNeverTakeOneFetch()
     second->resume(lecture.location);
     QTRY_COMPARE(second.stateOf(lecture.location), KeptState::Kept);
     QCOMPARE(m_server.requests().size(), 1);
+}
+
+// A host that answers with a page (a portal, an error page with 200): the
+// page is not kept as the episode.
+void TstFetch::aWebPageIsNotKept()
+{
+    QVERIFY(writeFile(served(QStringLiteral("episode.html")), "<html>sign in</html>"));
+    Worker worker(keptFolder(), database());
+    const KeepOrder page = order(QStringLiteral("episode.html"), QStringLiteral("w/17.mp4"));
+    worker->keep({page});
+    QTRY_COMPARE_WITH_TIMEOUT(worker.stateOf(page.location), KeptState::Stopped, kTimeout);
+    QVERIFY(worker.item(page.location)->problem.contains(QStringLiteral("web page")));
+    QVERIFY(!QFileInfo::exists(kept(page.path)));
+}
+
+// A database made anew (its list lost with a damaged file): the `.part`
+// files it listed are not taken for strays.
+void TstFetch::aLostListCostsNoFile()
+{
+    const QString part = kept(QStringLiteral("w/17.bin.part"));
+    QVERIFY(writeFile(part, m_bytes.left(1000)));
+    {
+        // The list is read as the worker begins.
+        Worker worker(keptFolder(), database());
+        QVERIFY(QFileInfo::exists(database()));
+    }
+    QVERIFY(QFileInfo::exists(part));
+    // With the list there, a `.part` file of no episode in it goes.
+    {
+        Worker worker(keptFolder(), database());
+        QTRY_VERIFY(!QFileInfo::exists(part));
+    }
+}
+
+// Renamed into place, then the program ended before the list said kept:
+// the next start takes the whole file as kept and fetches nothing.
+void TstFetch::aFileRenamedBeforeTheListSaidSoIsKept()
+{
+    const KeepOrder lecture = order(QStringLiteral("lecture.bin"), QStringLiteral("w/17.bin"));
+    QVERIFY(writeFile(kept(lecture.path), m_bytes));
+    {
+        offline::KeptDatabase stored(database());
+        QCOMPARE(stored.open(), QString());
+        QCOMPARE(stored.put(offline::KeptRow{lecture.location,
+                                             lecture.window,
+                                             lecture.index,
+                                             lecture.path,
+                                             KeptState::Waiting,
+                                             kFileBytes,
+                                             QStringLiteral("\"tag\""),
+                                             1,
+                                             {}}),
+                 QString());
+    }
+    Worker worker(keptFolder(), database());
+    QTRY_COMPARE(worker.stateOf(lecture.location), KeptState::Kept);
+    QVERIFY(m_server.requests().isEmpty());
+    QCOMPARE(readFile(kept(lecture.path)), m_bytes);
 }
 
 // The copy that is killed: fetches one location until it is.
