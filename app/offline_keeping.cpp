@@ -88,9 +88,15 @@ void OfflineKeeping::keepChosen(windows::EpisodeWindow *window)
         return;
     }
     if (const offline::KeptItem *item = m_keeper->find(location)) {
-        bar->showNote(item->state == offline::KeptState::Kept
-                          ? QStringLiteral("هذه الحلقة محفوظة من قبل")
-                          : QStringLiteral("يجري حفظ هذه الحلقة"));
+        using offline::KeptState;
+        if (item->state == KeptState::Paused || item->state == KeptState::Stopped) {
+            // Asked again: it goes on.
+            m_keeper->resume(item->location);
+            bar->showNote(QStringLiteral("يُستأنف حفظ هذه الحلقة"));
+            return;
+        }
+        bar->showNote(item->state == KeptState::Kept ? QStringLiteral("هذه الحلقة محفوظة من قبل")
+                                                     : QStringLiteral("يجري حفظ هذه الحلقة"));
         return;
     }
     m_keeper->keep({episode});
@@ -178,8 +184,11 @@ void OfflineKeeping::showFetchNote(windows::EpisodeWindow *window) const
 {
     const offline::KeptItem *item = m_keeper->find(window->player()->url());
     QString note;
-    if (item && item->state == offline::KeptState::Fetching)
+    using offline::KeptState;
+    if (item && item->state == KeptState::Fetching)
         note = QStringLiteral("يُحفظ %1").arg(percentOf(*item));
+    else if (item && item->state == KeptState::Waiting)
+        note = QStringLiteral("ينتظر الحفظ عند %1").arg(percentOf(*item));
     else if (item && item->isPending())
         note = QStringLiteral("حفظه متوقف عند %1").arg(percentOf(*item));
     window->player()->controlBar()->setStandingNote(note);

@@ -179,6 +179,8 @@ void Engine::setRenderReady()
     if (!m_pending.isNull()) {
         sendOpen(m_pending);
         m_pending.clear();
+        // Where it plays from is known now.
+        signalChange();
     }
 }
 

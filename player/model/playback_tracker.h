@@ -95,10 +95,10 @@ public:
 
     // The engine cannot run at all.
     void engineUnavailable();
-    // `location` is being opened under this title, at `startAt` seconds (0:
-    // its start): the state starts afresh.
     // What is sent to the core is a copy of the location kept on disk.
     void playsKeptCopy(bool kept) { m_state.keptCopy = kept; }
+    // `location` is being opened under this title, at `startAt` seconds (0:
+    // its start): the state starts afresh.
     void opening(const QString &title, double startAt = 0.0, const QString &location = {});
     // The load command for the opening location goes to the core now.
     void loadSent() { ++m_loadNumber; }

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -126,6 +127,8 @@ private slots:
     void init();
     void cleanup();
 
+    void problemsInThePersonsWords_data();
+    void problemsInThePersonsWords();
     void aKeptFileChangedByHandStreams();
     void theWindowOfKeptEpisodesManagesThem();
     void keepingTheWholeListAsksFirst();
@@ -236,6 +239,33 @@ void TestKeptEpisodes::keptWithTheKeyAndPlayedWithTheHostGone()
     QTRY_VERIFY(engine->position() > 1.0);
 }
 
+void TestKeptEpisodes::problemsInThePersonsWords_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("none") << QString() << QString();
+    QTest::newRow("full disk") << "no room left on the disk of /x"
+                               << "لا مساحة باقية على القرص";
+    QTest::newRow("unwritable") << "cannot write in /x"
+                                << "لا يمكن الكتابة في المجلد";
+    QTest::newRow("status") << "the server answered 404"
+                            << "ردّ الخادم بالرمز 404";
+    QTest::newRow("redirect") << "refused to follow https://a to http://a"
+                              << "رُفض تحويل من اتصال آمن إلى غير آمن";
+    QTest::newRow("another copy") << "fetched by another copy"
+                                  << "تحفظها نسخة أخرى من البرنامج";
+    QTest::newRow("a page") << "the server sent a web page, not the episode"
+                            << "أرسل الخادم صفحة ويب لا الحلقة";
+    QTest::newRow("a cut") << "Connection closed (tried 10 times)"
+                           << "انقطع الاتصال";
+}
+
+void TestKeptEpisodes::problemsInThePersonsWords()
+{
+    QFETCH(QString, problem);
+    QTEST(windows::problemText(problem), "words");
+}
+
 // A kept file made shorter by hand: chosen, the episode streams, its mark
 // goes, and the file is left as the person left it.
 void TestKeptEpisodes::aKeptFileChangedByHandStreams()
@@ -339,7 +369,8 @@ void TestKeptEpisodes::keepingTheWholeListAsksFirst()
     const int withLocation = int(distinct.size());
     window->player()->setFocus();
     QTest::keyClick(window->player(), Qt::Key_A);
-    QMessageBox *question = nullptr;
+    // Gone once answered: it is deleted as it closes.
+    QPointer<QMessageBox> question;
     QTRY_VERIFY_WITH_TIMEOUT(
         (question = window->findChild<QMessageBox *>(QStringLiteral("keepAllQuestion"))) &&
             question->isVisible(),
@@ -351,7 +382,7 @@ void TestKeptEpisodes::keepingTheWholeListAsksFirst()
              qPrintable(question->text()));
     m_server.clearRequests();
     QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
-    QTRY_VERIFY(!question->isVisible());
+    QTRY_VERIFY(!question);
     QTest::qWait(0);
     QVERIFY(application.offline().keeper().items().isEmpty());
 

@@ -9,8 +9,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
-#include <QStorageInfo>
 #include <QVBoxLayout>
 
 namespace windows {
@@ -45,6 +45,35 @@ QString sizeText(qint64 bytes)
     if (bytes >= qint64(1) << 20)
         return QStringLiteral("%1 م.ب").arg(double(bytes) / kMega, 0, 'f', 1);
     return QStringLiteral("%1 ك.ب").arg((bytes + 1023) / 1024);
+}
+
+QString problemText(const QString &problem)
+{
+    struct Words
+    {
+        const char *start;
+        const char *words;
+    };
+    static const Words known[] = {
+        {"no room left", "لا مساحة باقية على القرص"},
+        {"cannot write", "لا يمكن الكتابة في المجلد"},
+        {"refused to follow", "رُفض تحويل من اتصال آمن إلى غير آمن"},
+        {"fetched by another copy", "تحفظها نسخة أخرى من البرنامج"},
+        {"the server sent a web page", "أرسل الخادم صفحة ويب لا الحلقة"},
+        {"the server does not say", "لا يذكر الخادم حجم الملف"},
+        {"the file on the server changed", "تغيّر الملف على الخادم"},
+        {"cannot fetch", "لا يمكن الحفظ في هذا التشغيل"},
+    };
+    if (problem.isEmpty())
+        return {};
+    for (const Words &each : known) {
+        if (problem.startsWith(QLatin1String(each.start)))
+            return QString::fromUtf8(each.words);
+    }
+    static const QRegularExpression status(QStringLiteral("^the server answered (\\d+)"));
+    if (const auto match = status.match(problem); match.hasMatch())
+        return QStringLiteral("ردّ الخادم بالرمز %1").arg(match.captured(1));
+    return QStringLiteral("انقطع الاتصال");
 }
 
 QString speedText(double bytesPerSecond, qint64 secondsLeft)
@@ -113,14 +142,16 @@ void KeptRow::show(const offline::KeptItem &item)
             text = QStringLiteral("يجري الحفظ");
         break;
     case KeptState::Waiting:
-        text = item.problem.isEmpty() ? QStringLiteral("في الانتظار")
-                                      : QStringLiteral("ستُعاد المحاولة: %1").arg(item.problem);
+        text = item.problem.isEmpty()
+                   ? QStringLiteral("في الانتظار")
+                   : QStringLiteral("ستُعاد المحاولة: %1").arg(problemText(item.problem));
         break;
     case KeptState::Paused:
         text = QStringLiteral("متوقفة مؤقتاً");
         break;
     case KeptState::Stopped:
-        text = QStringLiteral("توقفت: %1").arg(item.problem);
+        text = item.problem.isEmpty() ? QStringLiteral("توقفت")
+                                      : QStringLiteral("توقفت: %1").arg(problemText(item.problem));
         break;
     }
     m_details->setText(text);
@@ -176,8 +207,16 @@ KeptWindow::KeptWindow(offline::Keeper *keeper, QWidget *parent)
     refresh();
 }
 
+void KeptWindow::showEvent(QShowEvent *event)
+{
+    refresh();
+    QWidget::showEvent(event);
+}
+
 void KeptWindow::refresh()
 {
+    if (!isVisible())
+        return;
     const offline::KeptItems &items = m_keeper->items();
     QSet<QString> present;
     qint64 taken = 0;
@@ -203,14 +242,8 @@ void KeptWindow::refresh()
     }
     m_empty->setVisible(items.isEmpty());
     m_removeAll->setEnabled(!items.isEmpty());
-    // The folder may not be there yet: its disk is its nearest parent's.
-    QDir existing(m_keeper->folder());
-    while (!existing.exists() && existing.cdUp()) {
-    }
-    const QStorageInfo disk(existing.absolutePath());
-    m_room->setText(
-        QStringLiteral("تشغل %1 · يتبقى على القرص %2")
-            .arg(sizeText(taken), sizeText(disk.isValid() ? disk.bytesAvailable() : -1)));
+    m_room->setText(QStringLiteral("تشغل %1 · يتبقى على القرص %2")
+                        .arg(sizeText(taken), sizeText(m_keeper->roomLeft())));
 }
 
 void KeptWindow::askToRemoveAll()

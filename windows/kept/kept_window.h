@@ -28,6 +28,9 @@ class KeptRow;
 // left"); pure, for the tests' tables.
 QString speedText(double bytesPerSecond, qint64 secondsLeft);
 QString sizeText(qint64 bytes);
+// Why a fetch waits or stopped, in the person's words, from the fetch's
+// own (kept for the tooltip and the log).
+QString problemText(const QString &problem);
 
 class KeptWindow : public QWidget
 {
@@ -43,7 +46,11 @@ signals:
     // Asks for the folder to be opened by the desktop's opener.
     void openFolderRequested(const QString &folder);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // What the rows show follows the list while the window is shown.
     void refresh();
     void askToRemoveAll();
 
