@@ -56,6 +56,7 @@ Application::Application()
       m_offline(offline::defaultKeptFolder(), history::databasePath(history::defaultFolder())),
       m_navigator(m_registry)
 {
+    m_offline.beginAfter(m_places.store());
     // Every player opens its choices where the viewer left off.
     QObject::connect(&m_registry, &WindowRegistry::created, &m_places, [this](QMainWindow *window) {
         for (player::PlayerWidget *p : window->findChildren<player::PlayerWidget *>())

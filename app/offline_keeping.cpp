@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "fetch_module.h"
+#include "history/history_store.h"
 #include "links/link_opener.h"
 #include "offline/keeper.h"
 #include "offline/naming.h"
@@ -16,10 +17,13 @@
 #include <QAction>
 #include <QMessageBox>
 #include <QSet>
+#include <QTimer>
 #include <QUrl>
 
 namespace app {
 namespace {
+
+constexpr std::chrono::seconds kBeginAtTheLatest{5};
 
 windows::KeptMark markOf(const offline::KeptItem *item)
 {
@@ -46,6 +50,18 @@ OfflineKeeping::OfflineKeeping(const QString &keptFolder, const QString &databas
 {
     connect(m_keeper, &offline::Keeper::changed, this,
             [this] { m_launcher.show(m_keeper->progress()); });
+}
+
+void OfflineKeeping::beginAfter(history::HistoryStore &places)
+{
+    if (places.isLoaded()) {
+        m_keeper->begin();
+        return;
+    }
+    connect(&places, &history::HistoryStore::loaded, m_keeper, &offline::Keeper::begin);
+    // A database that keeps the places from being read does not keep the
+    // kept episodes from being watched.
+    QTimer::singleShot(kBeginAtTheLatest, m_keeper, &offline::Keeper::begin);
 }
 
 OfflineKeeping::~OfflineKeeping()

@@ -12,6 +12,9 @@
 #include <QObject>
 #include <QPointer>
 
+namespace history {
+class HistoryStore;
+}
 namespace offline {
 class Keeper;
 }
@@ -30,6 +33,10 @@ public:
     // `databasePath`.
     OfflineKeeping(const QString &keptFolder, const QString &databasePath,
                    QObject *parent = nullptr);
+
+    // Reads the list of kept episodes and goes on with what was pending:
+    // after the places, which the first windows wait for, have been read.
+    void beginAfter(history::HistoryStore &places);
     ~OfflineKeeping() override;
 
     void follow(windows::EpisodeWindow *window);

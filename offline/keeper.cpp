@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <atomic>
+#include <utility>
 
 namespace offline {
 namespace {
@@ -48,6 +49,12 @@ Keeper::Keeper(const QString &keptFolder, const QString &databasePath, MakeTrans
             answer(known, bytes);
     });
     m_thread->start(QThread::LowPriority);
+}
+
+void Keeper::begin()
+{
+    if (std::exchange(m_begun, true))
+        return;
     QMetaObject::invokeMethod(m_worker, &FetchWorker::begin, Qt::QueuedConnection);
 }
 
@@ -103,6 +110,7 @@ QString Keeper::playableCopy(const QString &location)
 
 void Keeper::keep(const QList<Episode> &episodes)
 {
+    begin(); // a request that comes first reads the list first
     QList<KeepOrder> orders;
     for (const Episode &episode : episodes) {
         const QString location = locationOf(episode);
@@ -118,12 +126,14 @@ void Keeper::keep(const QList<Episode> &episodes)
 
 void Keeper::pause(const QString &location)
 {
+    begin();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, location] { worker->pause(location); }, Qt::QueuedConnection);
 }
 
 void Keeper::resume(const QString &location)
 {
+    begin();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, location] { worker->resume(location); },
         Qt::QueuedConnection);
@@ -131,6 +141,7 @@ void Keeper::resume(const QString &location)
 
 void Keeper::remove(const QString &location)
 {
+    begin();
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, location] { worker->remove(location); },
         Qt::QueuedConnection);
@@ -138,12 +149,14 @@ void Keeper::remove(const QString &location)
 
 void Keeper::removeAll()
 {
+    begin();
     QMetaObject::invokeMethod(m_worker, &FetchWorker::removeAll, Qt::QueuedConnection);
 }
 
 void Keeper::askSizes(const QList<Episode> &episodes,
                       std::function<void(int known, qint64 bytes)> answer)
 {
+    begin();
     QStringList locations;
     for (const Episode &episode : episodes) {
         if (const QString location = locationOf(episode); !location.isEmpty())

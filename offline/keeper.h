@@ -42,6 +42,10 @@ public:
     // thread a second at most.
     ~Keeper() override;
 
+    // Reads the list and takes up what was pending, on the fetches' thread;
+    // once. Until then the list is empty and requests wait for it.
+    void begin();
+
     QString folder() const { return m_folder; }
     const KeptItems &items() const { return m_items; }
     // The item of a location; null when it is not kept or asked for.
@@ -84,6 +88,7 @@ private:
     QHash<QString, qsizetype> m_byLocation;
     quint64 m_lastQuestion = 0;
     QHash<quint64, std::function<void(int, qint64)>> m_questions;
+    bool m_begun = false;
 };
 
 } // namespace offline

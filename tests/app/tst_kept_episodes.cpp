@@ -280,10 +280,16 @@ void TestKeptEpisodes::aKeptFileChangedByHandStreams()
         offline::KeptDatabase stored(history::databasePath(history::defaultFolder()));
         QCOMPARE(stored.open(), QString());
         const offline::Episode episode{m_episode.window, std::int16_t(m_episode.index)};
-        QCOMPARE(
-            stored.put({m_episode.location, m_episode.window.number(), m_episode.index,
-                        offline::keptPath(episode), KeptState::Kept, m_bytes.size(), QString(), 1}),
-            QString());
+        QCOMPARE(stored.put({m_episode.location,
+                             m_episode.window.number(),
+                             m_episode.index,
+                             offline::keptPath(episode),
+                             KeptState::Kept,
+                             m_bytes.size(),
+                             QString(),
+                             1,
+                             {}}),
+                 QString());
     }
     app::Application application;
     auto *window =

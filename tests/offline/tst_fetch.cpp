@@ -294,7 +294,8 @@ void TstFetch::aChangedFileStartsOver()
                              KeptState::Waiting,
                              old.size(),
                              QStringLiteral("\"an-old-tag\""),
-                             1};
+                             1,
+                             {}};
         QCOMPARE(stored.put(row), QString());
     }
     Worker worker(keptFolder(), database());
