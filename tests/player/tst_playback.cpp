@@ -393,7 +393,8 @@ void TestPlayback::contextMenuOffersTheActions()
     QCOMPARE(offered,
              (QStringList{"playPauseAction", "stopAction", "seekBackAction", "seekForwardAction",
                           "previousEpisodeAction", "nextEpisodeAction", "startOverAction",
-                          "forgetPlaceAction", "speedMenu", "muteAction", "fullScreenAction"}));
+                          "forgetPlaceAction", "keepEpisodeAction", "keepAllEpisodesAction",
+                          "showKeptAction", "speedMenu", "muteAction", "fullScreenAction"}));
     QVERIFY(playPause && playPause->isEnabled());
     playPause->trigger(); // as a click on it does
     QTRY_COMPARE(host.status(), Status::Paused);
