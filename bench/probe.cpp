@@ -30,9 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -326,19 +324,8 @@ int stallApp(int playing, const QString &mediaDir, bool fetching)
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile::link(mediaDir + QStringLiteral("/lecture.mp4"), path);
     }
-    // On a thread of its own: what it sends is not the windows' thread's
-    // work, in the program or here.
-    QThread serving;
-    serving.start();
-    MediaServer &server = *new MediaServer;
-    server.moveToThread(&serving);
-    QObject::connect(&serving, &QThread::finished, &server, &QObject::deleteLater);
-    QMetaObject::invokeMethod(
-        &server, [&server, &served] { server.start(served.path()); }, Qt::BlockingQueuedConnection);
-    const auto stopServing = qScopeGuard([&serving] {
-        serving.quit();
-        serving.wait();
-    });
+    MediaServer server;
+    server.start(served.path());
     qputenv("http_proxy", QStringLiteral("http://127.0.0.1:%1").arg(server.port()).toLatin1());
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
