@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "catalogue/catalogue.h"
 #include "common/gui_actions.h"
+#include "common/http_episode.h"
 #include "common/image_checks.h"
 #include "history/data_files.h"
 #include "media_server.h"
@@ -45,29 +46,6 @@ using player::Status;
 namespace {
 
 constexpr int kTimeout = 30000;
-
-struct Episode
-{
-    layout::WindowId window;
-    int index = -1;
-    QString location; // trimmed
-};
-
-// The first entry of the catalogue whose location is plain http, and the
-// entries of its window that have a location.
-Episode firstHttpEpisode()
-{
-    for (const layout::EpisodeLayout &layout : layout::kEpisodeLayouts) {
-        for (int i = 0; i < 200; ++i) {
-            const auto location = catalogue::location(layout.id(), std::int16_t(i));
-            if (location && location->substr(0, 7) == "http://")
-                return {
-                    layout.id(), i,
-                    QString::fromLatin1(location->data(), qsizetype(location->size())).trimmed()};
-        }
-    }
-    return {};
-}
 
 QString statusOf(player::PlayerWidget *player)
 {
@@ -145,7 +123,7 @@ private:
 
     QTemporaryDir m_served;
     MediaServer m_server;
-    Episode m_episode;
+    testing::HttpEpisode m_episode; // its location trimmed
     QString m_servedPath;
     QByteArray m_bytes;
 };
@@ -153,7 +131,8 @@ private:
 void TestKeptEpisodes::initTestCase()
 {
     app::prepareQtApplication();
-    m_episode = firstHttpEpisode();
+    m_episode = testing::firstHttpEpisode();
+    m_episode.location = m_episode.location.trimmed();
     QVERIFY(!m_episode.location.isEmpty());
     m_servedPath = QUrl(m_episode.location).path(QUrl::FullyDecoded).mid(1);
     const QString file = m_served.filePath(m_servedPath);
@@ -389,14 +368,16 @@ void TestKeptEpisodes::keepingTheWholeListAsksFirst()
     m_server.clearRequests();
     QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
     QTRY_VERIFY(!question);
-    QTest::qWait(0);
-    QVERIFY(application.offline().keeper().items().isEmpty());
 
+    // Asked again, the same count: "No" kept none of them.
     QTest::keyClick(window->player(), Qt::Key_A);
     QTRY_VERIFY_WITH_TIMEOUT(
         (question = window->findChild<QMessageBox *>(QStringLiteral("keepAllQuestion"))) &&
             question->isVisible(),
         kTimeout);
+    QVERIFY2(question->text().contains(QString::number(withLocation)),
+             qPrintable(question->text()));
+    QVERIFY(application.offline().keeper().items().isEmpty());
     QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
     QTRY_COMPARE(application.offline().keeper().items().size(), withLocation);
     QTRY_COMPARE_WITH_TIMEOUT(window->list()->keptMarkOf(m_episode.index), windows::KeptMark::Kept,

@@ -14,6 +14,7 @@
 #include "common/gui_actions.h"
 #include "common/held_once.h"
 #include "common/held_store.h"
+#include "common/http_episode.h"
 #include "history/data_files.h"
 #include "history/history_database.h"
 #include "history/history_store.h"
@@ -50,25 +51,8 @@ namespace {
 
 constexpr int kStartTimeout = 20000;
 
-// An episode whose location is plain http: a proxy can serve it.
-struct Episode
-{
-    layout::WindowId window;
-    int index = -1;
-    QString location;
-};
-
-Episode firstHttpEpisode()
-{
-    for (const layout::EpisodeLayout &layout : layout::kEpisodeLayouts) {
-        for (int i = 0; i < 200; ++i) {
-            const auto location = catalogue::location(layout.id(), std::int16_t(i));
-            if (location && location->substr(0, 7) == "http://")
-                return {layout.id(), i, QString::fromLatin1(location->data(), location->size())};
-        }
-    }
-    return {};
-}
+using Episode = testing::HttpEpisode;
+using testing::firstHttpEpisode;
 
 QString statusOf(player::PlayerWidget *player)
 {
