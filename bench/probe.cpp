@@ -8,6 +8,7 @@
 #include "app/fetch_module.h"
 #include "app/quitting.h"
 #include "catalogue/catalogue.h"
+#include "common/process_cpu.h"
 #include "common/process_memory.h"
 #include "common/window_names.h"
 #include "media_server.h"
@@ -38,7 +39,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <sys/resource.h>
 #include <vector>
 
 using namespace bench;
@@ -253,15 +253,6 @@ long long windowsThreadSwitches()
 // the longest gap of its event loop while the last window takes 50
 // choices, each until its first picture: the stall a user would feel as a
 // frozen window.
-// CPU time of this process so far, every thread, in milliseconds.
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 // One fetch of `url` into `folder`, as the application's list runs it: the
 // time to the whole file, the CPU it cost, and the resident memory from
 // its first bytes to its end.
@@ -275,7 +266,7 @@ int fetchApp(const QString &url, const QString &folder)
                      [&items](const offline::KeptItems &list) { items = list; });
     worker.begin();
     const double startMs = monotonicMs();
-    const double startCpu = cpuMs();
+    const double startCpu = testing::cpuMs();
     worker.keep({offline::KeepOrder{url, 1, 0, QStringLiteral("bench/file.bin")}});
     long firstRss = -1;
     const bool whole = waitFor(
@@ -289,7 +280,7 @@ int fetchApp(const QString &url, const QString &folder)
     if (!whole || items.first().state != offline::KeptState::Kept)
         return 1;
     figure("fetch_ms", monotonicMs() - startMs);
-    figure("fetch_cpu_ms", cpuMs() - startCpu);
+    figure("fetch_cpu_ms", testing::cpuMs() - startCpu);
     figure("fetch_bytes", double(items.first().total));
     figure("rss_growth_kib", double(testing::residentKiB() - firstRss));
     return 0;

@@ -2,6 +2,7 @@
 // process, and prints the figures beside their references and goals.
 // Figures, not pass or fail: the numbers depend on the machine.
 
+#include "common/process_cpu.h"
 #include "first_map.h"
 #include "media_server.h"
 #include "playback_measure.h"
@@ -23,7 +24,6 @@
 #include <ctime>
 #include <functional>
 #include <map>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -482,14 +482,6 @@ struct Served
     bool ok = false;
 };
 
-double childrenCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
 Served runServed(const QString &program, const QStringList &args)
 {
     Served served;
@@ -497,13 +489,13 @@ Served runServed(const QString &program, const QStringList &args)
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    const double cpuBefore = childrenCpuMs();
+    const double cpuBefore = testing::cpuMs(RUSAGE_CHILDREN);
     QElapsedTimer wall;
     wall.start();
     process.start(program, args);
     loop.exec();
     served.wallMs = double(wall.nsecsElapsed()) / 1e6;
-    served.cpuMs = childrenCpuMs() - cpuBefore;
+    served.cpuMs = testing::cpuMs(RUSAGE_CHILDREN) - cpuBefore;
     served.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.trimmed().split(' ');
