@@ -352,29 +352,32 @@ void TestKeptEpisodes::keepingTheWholeListAsksFirst()
             distinct.insert(text);
     }
     const int withLocation = int(distinct.size());
-    window->player()->setFocus();
-    QTest::keyClick(window->player(), Qt::Key_A);
-    // Gone once answered: it is deleted as it closes.
+    // a, and the question it asks; gone once answered: it is deleted as it
+    // closes.
     QPointer<QMessageBox> question;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (question = window->findChild<QMessageBox *>(QStringLiteral("keepAllQuestion"))) &&
-            question->isVisible(),
-        kTimeout);
+    const auto ask = [&] {
+        QTest::keyClick(window->player(), Qt::Key_A);
+        return QTest::qWaitFor(
+                   [&] {
+                       question =
+                           window->findChild<QMessageBox *>(QStringLiteral("keepAllQuestion"));
+                       return question && question->isVisible();
+                   },
+                   kTimeout) &&
+               QTest::qWaitForWindowExposed(question.data());
+    };
+    window->player()->setFocus();
+    QVERIFY(ask());
     // The count, and the size the one host that answered gave.
     QVERIFY2(question->text().contains(QString::number(withLocation)),
              qPrintable(question->text()));
     QVERIFY2(question->text().contains(windows::sizeText(m_bytes.size())),
              qPrintable(question->text()));
-    m_server.clearRequests();
     QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
     QTRY_VERIFY(!question);
 
     // Asked again, the same count: "No" kept none of them.
-    QTest::keyClick(window->player(), Qt::Key_A);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (question = window->findChild<QMessageBox *>(QStringLiteral("keepAllQuestion"))) &&
-            question->isVisible(),
-        kTimeout);
+    QVERIFY(ask());
     QVERIFY2(question->text().contains(QString::number(withLocation)),
              qPrintable(question->text()));
     QVERIFY(application.offline().keeper().items().isEmpty());
