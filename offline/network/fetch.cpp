@@ -20,7 +20,11 @@ namespace {
 constexpr int kSilenceMs = 30000;
 // The reply holds at most this much before the disk takes it: memory stays
 // flat whatever the file's size, and a slow disk slows the connection.
+// (Unbounded, the reply's thread reads on while this one writes, and the
+// chunks wait in its queue: a slow disk then holds the whole file.)
 constexpr qint64 kReadBuffer = 1 << 20;
+// What one read takes from the reply on its way to the disk.
+constexpr qsizetype kChunk = 256 * 1024;
 // A server that keeps changing the file under the fetch is given up on.
 constexpr int kMostAskAgain = 3;
 
@@ -196,18 +200,31 @@ void Fetch::onBody()
         onHead();
     if (m_ended || !m_reply || !m_judged)
         return;
-    const QByteArray bytes = m_reply->readAll();
-    if (bytes.isEmpty() || !writeOut(bytes))
+    if (!drainReply())
         return;
     emit progressed(m_onDisk, m_total);
 }
 
-bool Fetch::writeOut(const QByteArray &bytes)
+bool Fetch::drainReply()
+{
+    // Through one buffer of our own, kept from chunk to chunk: reading the
+    // reply whole would gather its chunks into a new allocation each time.
+    if (m_chunk.isEmpty())
+        m_chunk.resize(kChunk);
+    while (m_reply && !m_ended) {
+        const qint64 got = m_reply->read(m_chunk.data(), m_chunk.size());
+        if (got <= 0)
+            return true;
+        if (!writeOut(m_chunk.constData(), got))
+            return false;
+    }
+    return !m_ended;
+}
+
+bool Fetch::writeOut(const char *data, qint64 left)
 {
     // Straight to the file: a failed write is known at once, by its cause,
     // and what the program has written is on disk if it is killed.
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(m_part.handle(), data, std::size_t(left));
         if (written < 0 && errno == EINTR)
@@ -233,8 +250,7 @@ void Fetch::onFinished()
     if (m_ended)
         return;
     const QNetworkReply::NetworkError error = m_reply->error();
-    const QByteArray rest = m_reply->readAll();
-    if (!rest.isEmpty() && (!writeOut(rest) || m_ended))
+    if (!drainReply() || m_ended)
         return;
     if (!m_judged) {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

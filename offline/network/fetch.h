@@ -50,7 +50,8 @@ private:
     void onHead();
     void onBody();
     void onFinished();
-    bool writeOut(const QByteArray &bytes);
+    bool drainReply();
+    bool writeOut(const char *data, qint64 left);
     void finish(FetchEnd end, const QString &problem = {});
     void finishWhole();
     bool emptyFile();
@@ -62,6 +63,7 @@ private:
     QFile m_part;
     int m_lockFd = -1;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_chunk;
     qint64 m_onDisk = 0;
     qint64 m_total = -1;
     Asked m_asked;
