@@ -531,31 +531,42 @@ void fetchRows(const QString &curl)
     server.start(dir.filePath(QStringLiteral("served")));
     const QString url = server.url(QStringLiteral("lecture.bin"));
     const double megabytes = 500.0 * 1024 * 1024 / 1e6;
-    std::vector<double> appMs, curlMs, appCpu, curlCpu, growth;
-    for (int round = 1; round <= 3; ++round) {
+    // The fetch syncs its file to the disk before it calls it kept; curl
+    // does not. The second reference does the same, so that like is
+    // compared with like: curl, then `sync --data` on its file.
+    const QString synced =
+        QStringLiteral("%1 -s -S -o \"$2\" \"$1\" && sync --data \"$2\"").arg(curl);
+    std::vector<double> appMs, curlMs, syncedMs, appCpu, curlCpu, growth;
+    for (int round = 1; round <= 5; ++round) {
         const QString kept = dir.filePath(QStringLiteral("kept"));
+        const QString copy = dir.filePath(QStringLiteral("curl.bin"));
         const Served app = runServed(g_probe, {"fetch-app", url, kept});
         QDir(kept).removeRecursively();
-        const Served reference =
-            runServed(curl, {"-s", "-S", "-o", dir.filePath(QStringLiteral("curl.bin")), url});
-        QFile::remove(dir.filePath(QStringLiteral("curl.bin")));
-        if (!app.ok || !reference.ok) {
-            std::printf("    round %d failed (application %d, curl %d)\n", round, app.ok,
-                        reference.ok);
+        const Served reference = runServed(curl, {"-s", "-S", "-o", copy, url});
+        QFile::remove(copy);
+        const Served referenceSynced =
+            runServed(QStringLiteral("/bin/sh"), {"-c", synced, "sh", url, copy});
+        QFile::remove(copy);
+        if (!app.ok || !reference.ok || !referenceSynced.ok) {
+            std::printf("    round %d failed (application %d, curl %d, curl and sync %d)\n", round,
+                        app.ok, reference.ok, referenceSynced.ok);
             continue;
         }
         appMs.push_back(app.wallMs);
         curlMs.push_back(reference.wallMs);
+        syncedMs.push_back(referenceSynced.wallMs);
         appCpu.push_back(app.cpuMs / megabytes);
         curlCpu.push_back(reference.cpuMs / megabytes);
         growth.push_back(app.figures.at("rss_growth_kib") / 1024.0);
         std::printf("    round %d: application %.0f ms (fetch %.0f ms), %.2f ms CPU/MB, resident "
-                    "+%.1f MiB; curl %.0f ms, %.2f ms CPU/MB\n",
+                    "+%.1f MiB; curl %.0f ms, %.2f ms CPU/MB; curl and sync %.0f ms\n",
                     round, app.wallMs, app.figures.at("fetch_ms"), appCpu.back(), growth.back(),
-                    reference.wallMs, curlCpu.back());
+                    reference.wallMs, curlCpu.back(), syncedMs.back());
     }
     row("fetch of 500 MB from 127.0.0.1, process start to end (curl)", median(appMs),
         median(curlMs), "ms", "<= 1.1x");
+    row("  the same, curl's file synced to disk as the fetch's is (curl, sync)", median(appMs),
+        median(syncedMs), "ms", "<= 1.1x");
     row("fetch of 500 MB, CPU per MB (curl)", median(appCpu), median(curlCpu), "ms", "<= 1.5x");
     row("fetch of 500 MB, resident growth, first bytes to end", median(growth), 0, "MiB",
         "< 10 MiB");
