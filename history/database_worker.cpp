@@ -36,6 +36,7 @@ void DatabaseWorker::open()
 {
     const Places places = m_database.open();
     emit records(places, m_written);
+    emit settings(m_database.readSettings());
     watchTheJournal();
 }
 
@@ -56,12 +57,21 @@ void DatabaseWorker::write(const Changes &changes, quint64 save)
     watchTheJournal();
 }
 
+void DatabaseWorker::writeSetting(const QString &name, const QString &value)
+{
+    if (const QString problem = m_database.writeSetting(name, value); !problem.isEmpty())
+        qCWarning(lcHistory).noquote()
+            << problem << "; the setting" << name << "holds for this run only";
+    watchTheJournal();
+}
+
 void DatabaseWorker::lookAgain()
 {
     if (!m_database.changedElsewhere())
         return;
     if (const std::optional<Places> places = m_database.read())
         emit records(*places, m_written);
+    emit settings(m_database.readSettings());
 }
 
 void DatabaseWorker::watchTheJournal()

@@ -25,6 +25,7 @@ public:
     // On the worker's thread.
     void open();
     void write(const history::Changes &changes, quint64 save);
+    void writeSetting(const QString &name, const QString &value);
     // Reads the records again if another copy changed them.
     void lookAgain();
 
@@ -33,6 +34,9 @@ signals:
     // `written` in it.
     void records(const history::Places &places, quint64 written);
     void writeFailed(const history::Changes &changes);
+    // The settings as the database holds them: after the first read, and
+    // when another copy of the program has changed the database.
+    void settings(const history::Settings &settings);
 
 private:
     void watchTheJournal();

@@ -32,6 +32,12 @@ const QStringList kSteps[] = {
 };
 constexpr int kVersion = int(std::size(kSteps));
 
+// A table an older build leaves alone, as it does the kept episodes': the
+// schema's version stays as the places set it.
+const QString kMakeSettings = QStringLiteral("CREATE TABLE IF NOT EXISTS settings ("
+                                             " name TEXT PRIMARY KEY NOT NULL,"
+                                             " value TEXT NOT NULL)");
+
 // Another copy writing at the same moment holds the database for a few
 // milliseconds; one that holds it longer is waited for this long, on the
 // worker's thread.
@@ -216,7 +222,7 @@ HistoryDatabase::Found HistoryDatabase::connectTo(const QString &file, bool read
     // What is forgotten is overwritten, not left in free pages.
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
         !query.exec(QStringLiteral("PRAGMA synchronous = FULL")) ||
-        !query.exec(QStringLiteral("PRAGMA secure_delete = ON")))
+        !query.exec(QStringLiteral("PRAGMA secure_delete = ON")) || !query.exec(kMakeSettings))
         return failed(QStringLiteral("set up"));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return opened();
@@ -536,6 +542,36 @@ QString HistoryDatabase::clear()
         return QStringLiteral("cannot forget in %1: %2").arg(path(), describe(query.lastError()));
     // Nor in the journal's older pages, where no other copy reads them.
     query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return {};
+}
+
+Settings HistoryDatabase::readSettings()
+{
+    Settings settings;
+    if (!m_open)
+        return settings;
+    // A newer build's file read as it is may have no such table: no settings.
+    QSqlQuery rows(QSqlDatabase::database(m_connection, false));
+    if (!rows.exec(QStringLiteral("SELECT name, value FROM settings")))
+        return settings;
+    while (rows.next())
+        settings[rows.value(0).toString()] = rows.value(1).toString();
+    return settings;
+}
+
+QString HistoryDatabase::writeSetting(const QString &name, const QString &value)
+{
+    if (!m_open)
+        return QStringLiteral("cannot open %1").arg(path());
+    if (m_readOnly)
+        return {};
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("INSERT INTO settings (name, value) VALUES (?, ?)"
+                                 " ON CONFLICT (name) DO UPDATE SET value = excluded.value"));
+    query.addBindValue(name);
+    query.addBindValue(value);
+    if (!query.exec())
+        return QStringLiteral("cannot write to %1: %2").arg(path(), describe(query.lastError()));
     return {};
 }
 

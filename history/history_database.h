@@ -9,6 +9,7 @@
 // command line before any window exists).
 
 #include "place_book.h"
+#include "settings.h"
 
 #include <QString>
 #include <optional>
@@ -42,6 +43,11 @@ public:
     std::optional<Places> read();
     // Forgets every place; returns what went wrong, empty when nothing did.
     QString clear();
+    // The settings as they stand; none when they cannot be read.
+    Settings readSettings();
+    // Keeps `value` under `name`; returns what went wrong, empty when
+    // nothing did. A database of a newer build is left as it is.
+    QString writeSetting(const QString &name, const QString &value);
     // Whether another connection (another copy of the program) changed the
     // database since the last look.
     bool changedElsewhere();

@@ -35,11 +35,13 @@ HistoryStore::HistoryStore(const QString &folder, QObject *parent)
 {
     qRegisterMetaType<Places>();
     qRegisterMetaType<Changes>();
+    qRegisterMetaType<Settings>();
     m_thread->setObjectName(QStringLiteral("history"));
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &DatabaseWorker::records, this, &HistoryStore::takeRecords);
     connect(m_worker, &DatabaseWorker::writeFailed, this, &HistoryStore::takeFailure);
+    connect(m_worker, &DatabaseWorker::settings, this, &HistoryStore::takeSettings);
     m_thread->start(QThread::LowPriority);
     QMetaObject::invokeMethod(m_worker, &DatabaseWorker::open);
 }
@@ -108,6 +110,32 @@ void HistoryStore::takeFirstRecords(const Places &places)
     }
     emit loaded();
     emit marksChanged();
+}
+
+QString HistoryStore::setting(const QString &name) const
+{
+    const auto found = m_settings.find(name);
+    return found == m_settings.end() ? QString() : found->second;
+}
+
+void HistoryStore::setSetting(const QString &name, const QString &value)
+{
+    m_settings[name] = value;
+    m_setHere[name] = value;
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, name, value] { worker->writeSetting(name, value); });
+}
+
+void HistoryStore::takeSettings(const Settings &settings)
+{
+    // What this copy set in this run stands over what the database says.
+    Settings merged = settings;
+    for (const auto &[name, value] : m_setHere)
+        merged[name] = value;
+    if (merged == m_settings)
+        return;
+    m_settings = std::move(merged);
+    emit settingsChanged();
 }
 
 void HistoryStore::takeFailure(const Changes &changes)

@@ -7,6 +7,7 @@
 // it is written.
 
 #include "place_book.h"
+#include "settings.h"
 
 #include <QObject>
 #include <chrono>
@@ -51,6 +52,13 @@ public:
     void forget(const QString &location);
     // Hands what changed since the last save to the worker.
     void save();
+
+    // A setting's value; empty until the database is read, and for a
+    // setting never made.
+    QString setting(const QString &name) const;
+    // Keeps `value` under `name`, in this run at once and in the database
+    // on the worker's thread.
+    void setSetting(const QString &name, const QString &value);
     // Saves, and waits until every save given before is written or failed,
     // at most `limit`; whether they were.
     bool finish(std::chrono::milliseconds limit = kLastWriteWait);
@@ -60,6 +68,8 @@ signals:
     // Whether a location is watched, or has a place, changed (not merely
     // where the place is): what marks the lists may have changed.
     void marksChanged();
+    // The settings were read, or another copy of the program changed them.
+    void settingsChanged();
 
 private:
     // The records as the database holds them once the saves up to
@@ -67,6 +77,7 @@ private:
     void takeRecords(const history::Places &places, quint64 written);
     void takeFirstRecords(const history::Places &places);
     void takeFailure(const history::Changes &changes);
+    void takeSettings(const history::Settings &settings);
     void note(const QString &location, Verdict verdict, double position, qint64 atMs);
     // Whether the worker has done all it was given, within `limit`.
     bool waitForWorker(std::chrono::milliseconds limit);
@@ -90,6 +101,9 @@ private:
     QThread *m_thread = nullptr;
     DatabaseWorker *m_worker = nullptr; // lives on m_thread
     std::vector<Early> m_early;
+    Settings m_settings;
+    // Set by this copy in this run: they stand over what the database says.
+    Settings m_setHere;
 };
 
 } // namespace history

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -206,6 +207,9 @@ private slots:
     void aQuickQuitKeepsWhatWasNotedBeforeTheRead();
     void storeFollowsADatabaseMadeAnew();
     void twoCopiesFindingADamagedFileShareTheNewOne();
+    void aSettingIsKeptAcrossRuns();
+    void aSettingSetBeforeTheReadStands();
+    void aNewerSchemaKeepsItsSettings();
 
 private:
     QString databaseFile() const { return history::databasePath(m_folder); }
@@ -678,6 +682,92 @@ int main(int argc, char *argv[])
         return serveStore(folder);
     TestHistoryDatabase test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A setting made in one run is read by the next, through the store, as a
+// change once the database is read; an older file gains the table without
+// a new schema version, which an older build would refuse to write.
+void TestHistoryDatabase::aSettingIsKeptAcrossRuns()
+{
+    const QString name = QStringLiteral("play-on");
+    {
+        history::HistoryStore store(m_folder);
+        QCOMPARE(store.setting(name), QString());
+        store.setSetting(name, QStringLiteral("on"));
+        QCOMPARE(store.setting(name), QStringLiteral("on"));
+        QVERIFY(store.finish());
+    }
+    {
+        history::HistoryStore store(m_folder);
+        QSignalSpy changed(&store, &history::HistoryStore::settingsChanged);
+        QCOMPARE(store.setting(name), QString()); // not read yet
+        QTRY_COMPARE(store.setting(name), QStringLiteral("on"));
+        QCOMPARE(changed.size(), 1);
+        store.setSetting(name, QStringLiteral("off"));
+        QVERIFY(store.finish());
+    }
+    HistoryDatabase database(m_folder);
+    database.open();
+    QCOMPARE(database.readSettings(), (history::Settings{{name, QStringLiteral("off")}}));
+    QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+    {
+        sql.setDatabaseName(databaseFile());
+        QVERIFY(sql.open());
+        QSqlQuery version(sql);
+        QVERIFY(version.exec(QStringLiteral("PRAGMA user_version")) && version.next());
+        QCOMPARE(version.value(0).toInt(), history::schemaVersion());
+        sql.close();
+    }
+    sql = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    QCOMPARE(g_said, QStringList());
+}
+
+// What this copy sets before the database is read stands over what the
+// file held.
+void TestHistoryDatabase::aSettingSetBeforeTheReadStands()
+{
+    const QString name = QStringLiteral("play-on");
+    {
+        HistoryDatabase database(m_folder);
+        database.open();
+        QCOMPARE(database.writeSetting(name, QStringLiteral("on")), QString());
+    }
+    {
+        history::HistoryStore store(m_folder);
+        store.setSetting(name, QStringLiteral("off"));
+        QTRY_VERIFY(store.isLoaded());
+        QVERIFY(store.finish());
+        QCoreApplication::processEvents();
+        QCOMPARE(store.setting(name), QStringLiteral("off"));
+    }
+    HistoryDatabase database(m_folder);
+    database.open();
+    QCOMPARE(database.readSettings().at(name), QStringLiteral("off"));
+}
+
+// A newer build's file is read and never written, settings included.
+void TestHistoryDatabase::aNewerSchemaKeepsItsSettings()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    QVERIFY(runSql(databaseFile(),
+                   {QStringLiteral("PRAGMA journal_mode = WAL"),
+                    QStringLiteral("CREATE TABLE places (location TEXT PRIMARY KEY, position REAL,"
+                                   " watched INTEGER, changed_at INTEGER)"),
+                    QStringLiteral("CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT)"),
+                    QStringLiteral("INSERT INTO settings VALUES ('play-on', 'on')"),
+                    QStringLiteral("PRAGMA user_version = %1").arg(history::schemaVersion() + 1)}));
+    const QByteArray before = contentsOf(databaseFile());
+    {
+        HistoryDatabase database(m_folder);
+        database.open();
+        QVERIFY(database.isReadOnly());
+        QCOMPARE(database.readSettings().at(QStringLiteral("play-on")), QStringLiteral("on"));
+        QCOMPARE(database.writeSetting(QStringLiteral("play-on"), QStringLiteral("off")),
+                 QString());
+        QCOMPARE(database.readSettings().at(QStringLiteral("play-on")), QStringLiteral("on"));
+    }
+    QCOMPARE(contentsOf(databaseFile()), before);
 }
 
 #include "tst_history_database.moc"
