@@ -131,4 +131,10 @@ QString timeText(double position, double duration)
     return clock(elapsed, withHours) + QStringLiteral(" / ") + clock(total, withHours);
 }
 
+QString clockText(double seconds)
+{
+    const int whole = qMax(0, int(seconds));
+    return clock(whole, whole >= 3600);
+}
+
 } // namespace player

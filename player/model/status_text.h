@@ -12,5 +12,7 @@ QString statusText(const PlaybackState &state);
 
 // "m:ss / m:ss", with hours when the media is an hour or longer.
 QString timeText(double position, double duration);
+// "m:ss", or "h:mm:ss" from an hour on.
+QString clockText(double seconds);
 
 } // namespace player

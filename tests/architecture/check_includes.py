@@ -62,6 +62,10 @@ ALLOWED = {
     "offline": ["ids", "catalogue", "history", "resources/layouts", "resources/pictures"],
     # The network's side, a module the list loads, never includes.
     "offline/network": ["offline"],
+    # The way through a series: the places left part way, found in the
+    # catalogue and named as the kept episodes are; the time as the player
+    # writes it.
+    "series": ["ids", "catalogue", "history", "offline", "player/model"],
     "app": [
         "ids",
         "toolkit",
@@ -72,6 +76,7 @@ ALLOWED = {
         "links",
         "history",
         "offline",
+        "series",
         "player",
         "player/model",
         "player/mpv",
