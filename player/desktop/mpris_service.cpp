@@ -155,6 +155,7 @@ void MprisService::trigger(QAction *PlayerActions::*action)
 {
     if (!m_player)
         return;
+    m_player->reportRemoteCommand();
     QAction *chosen = m_player->actions().*action;
     if (chosen->isEnabled())
         chosen->trigger();
@@ -200,6 +201,8 @@ void MprisService::raise()
 
 void MprisService::seek(qlonglong offset)
 {
+    if (m_player)
+        m_player->reportRemoteCommand();
     if (m_engine)
         m_engine->seekBy(double(offset) / 1e6);
 }

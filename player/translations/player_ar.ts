@@ -222,6 +222,14 @@
         <source>Next episode</source>
         <translation>الحلقة التالية</translation>
     </message>
+    <message>
+        <source>Play the next episode by itself</source>
+        <translation>تشغيل الحلقة التالية تلقائيًا</translation>
+    </message>
+    <message>
+        <source>Cancel the next episode</source>
+        <translation>إلغاء الحلقة التالية</translation>
+    </message>
 </context>
 <context>
     <name>player::ControlBar</name>
@@ -244,6 +252,18 @@
     <message>
         <source>What the player is doing</source>
         <translation>حالة المشغّل</translation>
+    </message>
+    <message>
+        <source>The next episode in %1 …</source>
+        <translation>الحلقة التالية بعد %1 …</translation>
+    </message>
+    <message>
+        <source>The next episode in %1 seconds; Escape cancels</source>
+        <translation>الحلقة التالية بعد %1 ثوانٍ؛ Escape للإلغاء</translation>
+    </message>
+    <message>
+        <source>The next episode is cancelled</source>
+        <translation>أُلغيت الحلقة التالية</translation>
     </message>
 </context>
 <context>

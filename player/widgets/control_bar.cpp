@@ -81,6 +81,7 @@ ControlBar::ControlBar(PlayerActions &actions, QWidget *parent) : QWidget(parent
     // Fault texts run to half the width of the narrowest player: the status
     // has a line of its own, as a status bar under the controls.
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    createCountdown(actions);
     arrange(actions);
     setState(PlaybackState{});
 }
@@ -162,7 +163,29 @@ void ControlBar::arrange(PlayerActions &actions)
     rows->setSpacing(0);
     rows->addLayout(seekRow);
     rows->addLayout(buttonRow);
-    rows->addWidget(m_status);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(4);
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_countdown);
+    statusRow->addWidget(m_cancelCountdown);
+    rows->addLayout(statusRow);
+}
+
+void ControlBar::createCountdown(PlayerActions &actions)
+{
+    m_countdown = new QLabel(this);
+    m_countdown->setObjectName(QStringLiteral("playOnCountdown"));
+    m_countdown->hide();
+    // Shown, not focused: the countdown never takes the keys from the list
+    // or the player.
+    m_cancelCountdown = buttonFor(actions.cancelPlayOn, "cancelPlayOnButton", this);
+    m_cancelCountdown->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_cancelCountdown->hide();
+    m_countdownGone = new QTimer(this);
+    m_countdownGone->setSingleShot(true);
+    // Long enough to be read after the key or click that cancelled it.
+    m_countdownGone->setInterval(5000);
+    connect(m_countdownGone, &QTimer::timeout, m_countdown, &QWidget::hide);
 }
 
 void ControlBar::setState(const PlaybackState &state)
@@ -179,6 +202,8 @@ void ControlBar::setState(const PlaybackState &state)
         m_time->setText(timeText(state.position, state.duration));
     }
     m_statusText = statusText(state);
+    if (state.status != Status::Finished)
+        m_endNote.clear();
     showStatus();
     if (!m_volume->isSliderDown() && m_volume->value() != state.volume) {
         const QSignalBlocker quiet(m_volume);
@@ -211,10 +236,45 @@ void ControlBar::setStandingNote(const QString &note)
     showStatus();
 }
 
+void ControlBar::setEndNote(const QString &note)
+{
+    m_endNote = note;
+    showStatus();
+}
+
+void ControlBar::showCountdown(int secondsLeft)
+{
+    m_countdownGone->stop();
+    const QString text = tr("The next episode in %1 …").arg(secondsLeft);
+    if (!m_countdown->isVisible() || m_cancelCountdown->isHidden()) {
+        // The label's own name stands for it while the seconds go by: a
+        // label with a name of its own is not announced again as its text
+        // changes.
+        m_countdown->setAccessibleName(
+            tr("The next episode in %1 seconds; Escape cancels").arg(secondsLeft));
+        m_countdown->show();
+        m_cancelCountdown->show();
+    }
+    m_countdown->setText(text);
+}
+
+void ControlBar::endCountdown(bool cancelled)
+{
+    m_cancelCountdown->hide();
+    if (!cancelled) {
+        m_countdown->hide();
+        return;
+    }
+    const QString text = tr("The next episode is cancelled");
+    m_countdown->setAccessibleName(text);
+    m_countdown->setText(text);
+    m_countdownGone->start();
+}
+
 void ControlBar::showStatus()
 {
     QString text = m_statusText;
-    for (const QString &note : {m_standingNote, m_note}) {
+    for (const QString &note : {m_standingNote, m_endNote, m_note}) {
         if (!note.isEmpty())
             text = QStringLiteral("%1 · %2").arg(text, note);
     }

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QTimer;
+class QToolButton;
 
 namespace player {
 
@@ -33,6 +34,18 @@ public:
     // far the episode's copy on disk is); empty for none.
     void setStandingNote(const QString &note);
 
+    // Words the status line carries after its text until the player leaves
+    // the end of its episode (why nothing follows it); empty for none.
+    void setEndNote(const QString &note);
+
+    // The countdown to the next episode, beside the status with a button to
+    // cancel it: `secondsLeft` of the whole. Said to a screen reader as it
+    // starts and as it is cancelled, not at every second.
+    void showCountdown(int secondsLeft);
+    // The countdown is over: cancelled (said, and shown for a few seconds),
+    // or run to its end.
+    void endCountdown(bool cancelled);
+
     // The control that Tab reaches first.
     QWidget *firstInTabOrder() const;
 
@@ -50,6 +63,7 @@ private:
     void setSeekUnit(int stepsPerSecond);
     double secondsAt(int steps) const;
     void showStatus();
+    void createCountdown(PlayerActions &actions);
 
     SpokenSlider *m_seek = nullptr;
     SpokenSlider *m_volume = nullptr;
@@ -59,6 +73,10 @@ private:
     QString m_statusText; // of the latest state
     QString m_note;
     QString m_standingNote;
+    QString m_endNote;
+    QLabel *m_countdown = nullptr;
+    QToolButton *m_cancelCountdown = nullptr;
+    QTimer *m_countdownGone = nullptr;
     QTimer *m_noteClock = nullptr;
 };
 

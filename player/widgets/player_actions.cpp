@@ -61,6 +61,13 @@ PlayerActions::PlayerActions(QWidget *owner) : QObject(owner)
     keepAllEpisodes = make("keepAllEpisodesAction", owner,
                            tr("Keep every episode of this list to watch offline…"));
     showKept = make("showKeptAction", owner, tr("Episodes kept to watch offline"));
+    playOn = make("playOnAction", owner, tr("Play the next episode by itself"));
+    playOn->setCheckable(true);
+    cancelPlayOn = make("cancelPlayOnAction", owner, tr("Cancel the next episode"));
+    cancelPlayOn->setShortcut(Qt::Key_Escape);
+    cancelPlayOn->setShortcutContext(Qt::WindowShortcut);
+    cancelPlayOn->setEnabled(false);
+    owner->addAction(cancelPlayOn);
     setNeighbours(false, false);
     // The first call draws every icon and text.
     m_showsMuted = true;
@@ -128,6 +135,7 @@ QMenu *PlayerActions::buildContextMenu(QWidget *parent) const
     menu->addAction(seekForward);
     menu->addAction(previousEpisode);
     menu->addAction(nextEpisode);
+    menu->addAction(playOn);
     menu->addAction(startOver);
     menu->addAction(forgetPlace);
     menu->addSeparator();

@@ -60,6 +60,12 @@ public:
     QAction *keepEpisode = nullptr;
     QAction *keepAllEpisodes = nullptr;
     QAction *showKept = nullptr;
+    // Going on to the next episode by itself when one ends: the viewer's
+    // setting, checked as the host says; the host keeps it.
+    QAction *playOn = nullptr;
+    // Cancels the countdown to the next episode; enabled while it runs.
+    // Esc anywhere in the window while it is enabled.
+    QAction *cancelPlayOn = nullptr;
 
     void setNeighbours(bool hasPrevious, bool hasNext);
 

@@ -43,6 +43,8 @@ inline constexpr auto kPlayerKeys = std::to_array<KeyBinding>({
     {Qt::Key_Less,         &PlayerActions::previousEpisode},
     {Qt::Key_N,            &PlayerActions::nextEpisode},
     {Qt::Key_Greater,      &PlayerActions::nextEpisode},
+    // c: go on (continue) to the next episode by itself, or not.
+    {Qt::Key_C,            &PlayerActions::playOn},
     // Home as in a text: the start of the episode.
     {Qt::Key_Home,         &PlayerActions::startOver},
     // Kept to watch offline: d the episode, a all of the list, o the list

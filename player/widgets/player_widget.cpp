@@ -75,6 +75,8 @@ PlayerWidget::PlayerWidget(QWidget *parent) : QWidget(parent)
     m_idleMouse.setSingleShot(true);
     m_idleMouse.setInterval(kIdleMouseMilliseconds);
     connect(&m_idleMouse, &QTimer::timeout, this, &PlayerWidget::hideControls);
+    m_countdown.setInterval(1000);
+    connect(&m_countdown, &QTimer::timeout, this, &PlayerWidget::tickCountdown);
     showState(m_engine->state());
 }
 
@@ -113,18 +115,63 @@ void PlayerWidget::connectActions()
     connect(m_actions->fullScreen, &QAction::triggered, this, &PlayerWidget::fullScreenRequested);
     connect(m_actions->leaveFullScreen, &QAction::triggered, this,
             [this] { emit fullScreenRequested(false); });
+    connect(m_actions->cancelPlayOn, &QAction::triggered, this, &PlayerWidget::cancelCountdown);
     connect(m_controls, &ControlBar::seekRequested, m_engine, &Engine::seekTo);
     connect(m_controls, &ControlBar::volumeRequested, m_engine, &Engine::setVolume);
 }
 
 void PlayerWidget::setUrl(const QString &url)
 {
+    // A choice made while counting down stands instead.
+    cancelCountdown();
     m_url = url;
     emit urlChanged(m_url);
     if (!m_engine->start()) // the core, on the first URL; the surface once it is there
         return;
     m_card->setTitle(m_title);
     m_engine->open(m_url, m_title, m_engine->placeOf(m_url));
+}
+
+void PlayerWidget::startCountdown(int seconds)
+{
+    if (seconds <= 0)
+        return;
+    m_countdownLeft = seconds;
+    m_actions->cancelPlayOn->setEnabled(true);
+    m_controls->showCountdown(m_countdownLeft);
+    m_countdown.start();
+}
+
+void PlayerWidget::tickCountdown()
+{
+    if (--m_countdownLeft > 0) {
+        m_controls->showCountdown(m_countdownLeft);
+        return;
+    }
+    stopCountdown();
+    m_controls->endCountdown(false);
+    emit countdownEnded();
+}
+
+void PlayerWidget::cancelCountdown()
+{
+    if (!isCountingDown())
+        return;
+    stopCountdown();
+    m_controls->endCountdown(true);
+    emit countdownCancelled();
+}
+
+void PlayerWidget::stopCountdown()
+{
+    m_countdownLeft = 0;
+    m_countdown.stop();
+    m_actions->cancelPlayOn->setEnabled(false);
+}
+
+void PlayerWidget::setEndNote(const QString &note)
+{
+    m_controls->setEndNote(note);
 }
 
 void PlayerWidget::prepare()
@@ -215,6 +262,9 @@ void PlayerWidget::ensureSurface()
 
 void PlayerWidget::showState(const PlaybackState &state)
 {
+    // Played again, sought back, stopped: the end is no longer where it is.
+    if (state.status != Status::Finished)
+        cancelCountdown();
     m_actions->setState(state);
     m_controls->setState(state);
     // A picture is shown only while the current file has one: a new choice,

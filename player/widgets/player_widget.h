@@ -61,6 +61,19 @@ public:
     // Asks the host to bring this player's window to the screen.
     void askToBeShown() { emit raiseRequested(); }
 
+    // Counts `seconds` down to the next episode on the status line, with a
+    // button to cancel; countdownEnded() when they have gone by. Cancelled
+    // by the cancel action (Esc, the button), by a new URL, and by a state
+    // that is no longer the end of the episode.
+    void startCountdown(int seconds);
+    void cancelCountdown();
+    bool isCountingDown() const { return m_countdownLeft > 0; }
+    // Why nothing follows the end of this episode: on the status line until
+    // the player leaves the end.
+    void setEndNote(const QString &note);
+    // A command came from outside the window (the desktop's media controls).
+    void reportRemoteCommand() { emit remoteCommand(); }
+
 signals:
     void urlChanged(const QString &url);
     // The user asks for full screen, or to leave it; the host window does it.
@@ -72,6 +85,9 @@ signals:
     // Something outside the window (the desktop's media controls) asks to
     // see this player: the host brings its window to the screen.
     void raiseRequested();
+    void countdownEnded();
+    void countdownCancelled();
+    void remoteCommand();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,6 +105,8 @@ private:
     bool isOverVideo(const QPoint &position) const;
     void showControlsForAWhile();
     void hideControls();
+    void tickCountdown();
+    void stopCountdown();
 
     QString m_url;
     QString m_title;
@@ -101,6 +119,9 @@ private:
     bool m_fullScreen = false;
     // In full screen the controls and the pointer go when the mouse rests.
     QTimer m_idleMouse;
+    // Runs only while counting down to the next episode.
+    QTimer m_countdown;
+    int m_countdownLeft = 0;
 };
 
 } // namespace player

@@ -227,12 +227,22 @@ void EpisodeWindow::playSelected()
 
 void EpisodeWindow::chooseNeighbour(int step)
 {
-    const auto target = catalogue::neighbourWithLocation(id(), m_list->listIndex(), step);
-    if (!target)
-        return;
+    if (const auto target = catalogue::neighbourWithLocation(id(), m_list->listIndex(), step))
+        chooseEntry(*target);
+}
+
+bool EpisodeWindow::chooseEntry(int listIndex)
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        formLoad();
+    }
+    if (!catalogue::location(id(), std::int16_t(listIndex)))
+        return false;
     // As if the user had chosen it in the list.
-    m_list->setCurrentIndex(*target);
+    m_list->setCurrentIndex(listIndex);
     playSelected();
+    return true;
 }
 
 void EpisodeWindow::updateNeighbours()

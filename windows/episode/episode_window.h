@@ -29,6 +29,11 @@ public:
     player::PlayerWidget *player() const { return m_player; }
     bool isLoaded() const { return m_loaded; }
 
+    // Chooses the entry at `listIndex`, as a choice in the list would;
+    // whether it has a location to play. The list is filled first if the
+    // window was never shown.
+    bool chooseEntry(int listIndex);
+
     // The load step runs inside the first show, before the window appears.
     void setVisible(bool visible) override;
 
