@@ -54,7 +54,8 @@ void addQuitShortcut(QMainWindow *window)
 Application::Application()
     : m_places(history::defaultFolder()),
       m_offline(offline::defaultKeptFolder(), history::databasePath(history::defaultFolder())),
-      m_navigator(m_registry)
+      m_navigator(m_registry), m_continue(m_places.store(), m_registry, m_navigator),
+      m_playOn(m_places.store())
 {
     m_offline.beginAfter(m_places.store());
     // Every player opens its choices where the viewer left off.
@@ -64,7 +65,9 @@ Application::Application()
         if (auto *episodes = qobject_cast<windows::EpisodeWindow *>(window)) {
             m_places.markList(episodes);
             m_offline.follow(episodes);
+            m_playOn.follow(episodes);
         }
+        m_continue.offerIn(window);
     });
     // Every window gets its link commands as it is created, and its player
     // its place on the desktop.
