@@ -392,9 +392,10 @@ void TestPlayback::contextMenuOffersTheActions()
     }
     QCOMPARE(offered,
              (QStringList{"playPauseAction", "stopAction", "seekBackAction", "seekForwardAction",
-                          "previousEpisodeAction", "nextEpisodeAction", "startOverAction",
-                          "forgetPlaceAction", "keepEpisodeAction", "keepAllEpisodesAction",
-                          "showKeptAction", "speedMenu", "muteAction", "fullScreenAction"}));
+                          "previousEpisodeAction", "nextEpisodeAction", "playOnAction",
+                          "startOverAction", "forgetPlaceAction", "keepEpisodeAction",
+                          "keepAllEpisodesAction", "showKeptAction", "speedMenu", "muteAction",
+                          "fullScreenAction"}));
     QVERIFY(playPause && playPause->isEnabled());
     playPause->trigger(); // as a click on it does
     QTRY_COMPARE(host.status(), Status::Paused);
