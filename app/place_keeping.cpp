@@ -102,10 +102,10 @@ PlaceKeeping::PlaceKeeping(const QString &folder, QObject *parent)
     // A mark (watched, or left part way) is kept as it changes.
     connect(m_store, &history::HistoryStore::marksChanged, this, &PlaceKeeping::saveNow);
     // A coarse timer may fire half a second late, past the promise.
+    m_saveClock.setObjectName(QStringLiteral("saveClock"));
     m_saveClock.setTimerType(Qt::PreciseTimer);
     m_saveClock.setInterval(kSaveIntervalMs);
     connect(&m_saveClock, &QTimer::timeout, this, &PlaceKeeping::saveNow);
-    m_saveClock.start();
 }
 
 // The store writes what is left as it goes.
@@ -188,6 +188,16 @@ void PlaceKeeping::offerToForget(player::PlayerWidget *player) const
 void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackState &state)
 {
     using player::Status;
+    // The clock runs while something plays: with every player paused,
+    // stopped or at rest it has nothing to save, and the process sleeps.
+    if (state.status == Status::Playing || state.status == Status::Buffering)
+        m_playing.insert(player);
+    else
+        m_playing.remove(player);
+    if (m_playing.isEmpty())
+        m_saveClock.stop();
+    else if (!m_saveClock.isActive())
+        m_saveClock.start();
     // The state's own location: a choice waiting for its video surface may
     // already have replaced what the engine last opened.
     const QString location = state.location;

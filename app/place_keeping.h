@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <chrono>
 
@@ -56,7 +57,9 @@ private:
     void offerToForget(player::PlayerWidget *player) const;
 
     history::HistoryStore *m_store = nullptr;
+    // Runs while a player plays.
     QTimer m_saveClock;
+    QSet<const player::PlayerWidget *> m_playing;
     // The episode each player was told to forget while it had it open:
     // what it reaches is not noted again until its next choice.
     QHash<const player::PlayerWidget *, QString> m_forgotten;

@@ -46,6 +46,10 @@ Engine::Engine(QObject *parent) : QObject(parent)
     prepareProcessForMpv();
     qRegisterMetaType<PlaybackState>();
     connect(&m_probe, &FaultProbe::named, this, &Engine::nameFault);
+    // Named for whoever asks what wakes the process.
+    m_endWatch.setObjectName(QStringLiteral("endWatch"));
+    m_waitClock.setObjectName(QStringLiteral("waitClock"));
+    m_soundRetry.setObjectName(QStringLiteral("soundRetry"));
     m_endWatch.setInterval(kEndWatchIntervalMs);
     connect(&m_endWatch, &QTimer::timeout, this, &Engine::watchForTheEnd);
     m_waitClock.setInterval(1000);
@@ -429,6 +433,21 @@ void Engine::signalChange()
             m_soundRetry.start();
         else
             m_soundRetry.stop();
+    }
+    // The seconds of connecting are counted while it connects, not a tick
+    // longer.
+    if (status() != Status::Connecting)
+        m_waitClock.stop();
+    // Nothing ends while the user holds the file paused: the watch, and the
+    // polls it asks of the core, sleep until it plays again.
+    const bool watch = m_tracker.isLoaded() && !state().paused;
+    if (watch != m_endWatch.isActive()) {
+        if (watch) {
+            m_tracker.restartEndWatch(m_clock.elapsed());
+            m_endWatch.start();
+        } else {
+            m_endWatch.stop();
+        }
     }
     if (const std::optional<PlaybackState> changed = m_tracker.takeChange())
         emit stateChanged(*changed);

@@ -241,6 +241,14 @@ bool PlaybackTracker::connectingTick()
     return false;
 }
 
+void PlaybackTracker::restartEndWatch(qint64 nowMs)
+{
+    m_watchedPosition = m_state.position;
+    m_watchedAudioPosition = m_audioPosition;
+    m_stillSinceMs = nowMs;
+    m_atEndSinceMs.reset();
+}
+
 bool PlaybackTracker::watchTheEnd(qint64 nowMs)
 {
     if (!m_loaded)

@@ -150,6 +150,9 @@ public:
     // media has ended. Returns false when it has: the load is abandoned and
     // the state says it finished.
     bool watchTheEnd(qint64 nowMs);
+    // The watch starts again after a pause, during which it slept: what it
+    // saw before says nothing of how long the media has stood still.
+    void restartEndWatch(qint64 nowMs);
     // Whatever the core reports of the current load from now on belongs to
     // no choice; the status is the caller's to set.
     void abandonLoad();

@@ -15,6 +15,7 @@
 #include "common/held_once.h"
 #include "common/held_store.h"
 #include "common/http_episode.h"
+#include "common/timer_watch.h"
 #include "history/data_files.h"
 #include "history/history_database.h"
 #include "history/history_store.h"
@@ -217,6 +218,7 @@ private slots:
     void keptWhilePlaying();
     void aPlaceBeyondTheEndStartsAtTheStart();
     void playAfterAStopContinues();
+    void aPausedPlayerLetsTheProcessSleep();
     void forgettingWhilePlayingHolds();
     void anEndedProcessKeepsItsPlace_data();
     void anEndedProcessKeepsItsPlace();
@@ -411,6 +413,34 @@ void TestResume::playAfterAStopContinues()
              qPrintable(QString::number(engine->position())));
     QVERIFY2(statusOf(window->player()).contains(QStringLiteral("متابعة من 0:4")),
              qPrintable(statusOf(window->player())));
+    QVERIFY(stopAndWait(window->player()));
+}
+
+// Paused, a player has nothing to watch, poll or save: no timer of the
+// windows' thread fires for two seconds; played again, it goes on, saved
+// and watched for its end as before.
+void TestResume::aPausedPlayerLetsTheProcessSleep()
+{
+    app::Application application;
+    windows::EpisodeWindow *window = choose(application);
+    QVERIFY(window);
+    player::Engine *engine = window->player()->engine();
+    QVERIFY(playFrom(engine, 40));
+    // Past the save that follows a jump once it has settled.
+    QTRY_VERIFY_WITH_TIMEOUT(engine->position() >= 43.0, kStartTimeout);
+    window->player()->actions().playPause->trigger(); // as the button does
+    QTRY_COMPARE(engine->status(), Status::Paused);
+    // The pause is saved as it happens; what follows it is the quiet.
+    QTRY_VERIFY(qAbs(placeOnDisk() - engine->position()) < 1.0);
+    testing::TimerWatch timers;
+    QTest::qWait(2000); // the stretch measured, not a wait for an event
+    QVERIFY2(timers.fired().isEmpty(), qPrintable(timers.fired().join(QStringLiteral(", "))));
+    // Played again: the end is watched and the place saved again.
+    window->player()->actions().playPause->trigger();
+    QTRY_COMPARE(engine->status(), Status::Playing);
+    const double resumedAt = engine->position();
+    QTRY_VERIFY_WITH_TIMEOUT(placeOnDisk() >= resumedAt + 5.0, 15000);
+    QVERIFY(!timers.fired().isEmpty());
     QVERIFY(stopAndWait(window->player()));
 }
 

@@ -83,6 +83,14 @@ Step watch(qint64 nowMs)
         t.watchTheEnd(nowMs);
     };
 }
+// The engine starts the watch again after a pause it slept through.
+Step rewatch(qint64 nowMs)
+{
+    return [nowMs](PlaybackTracker &t) {
+        t.restartEndWatch(nowMs);
+    };
+}
+
 Step ticks(int seconds)
 {
     return [seconds](PlaybackTracker &t) {
@@ -246,6 +254,13 @@ void TestPlaybackTracker::statusFollowsTheReports_data()
     row("frozen long enough: ends where it stands",
         playing() + Steps{at(20.0, 3600.0), watch(1000), watch(4000)},
         {Status::Finished, Fault::None, 20.0, 20.0});
+    // The watch sleeps through a pause; played again, the position it
+    // last saw is not a minute of standing still.
+    row("played again after a pause the watch slept through",
+        playing() + Steps{at(20.0, 3600.0), watch(1000), pauseRequested(true),
+                          set(Observed::Paused, 1), pauseRequested(false), set(Observed::Paused, 0),
+                          rewatch(60000), watch(60250)},
+        {Status::Playing});
     row("frozen while stalled",
         playing() +
             Steps{at(20.0, 3600.0), set(Observed::PausedForCache, 1), watch(1000), watch(9000)},
