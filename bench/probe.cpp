@@ -10,7 +10,9 @@
 #include "catalogue/catalogue.h"
 #include "common/process_cpu.h"
 #include "common/process_memory.h"
+#include "common/thread_counts.h"
 #include "common/window_names.h"
+#include "home_menu.h"
 #include "media_server.h"
 #include "offline/fetch_worker.h"
 #include "offline/keeper.h"
@@ -397,6 +399,69 @@ int stallApp(int playing, const QString &mediaDir, bool fetching)
     return 0;
 }
 
+// Every thread's context switches per second over `ms` of the event loop
+// left to itself: each is a wake-up.
+double wakeupsPerSecond(int ms)
+{
+    const auto switches = [] {
+        double total = 0;
+        for (const testing::ThreadCount &thread : testing::threadCounts())
+            total += double(thread.voluntary + thread.involuntary);
+        return total;
+    };
+    const double before = switches();
+    QElapsedTimer stretch;
+    stretch.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (switches() - before) / (double(stretch.nsecsElapsed()) / 1e9);
+}
+
+// Wake-ups over 20 s with the home window shown and `paused` players paused
+// behind hidden episode windows (a lecture-length file, so that none ends).
+int pausedApp(int paused, const QString &mediaDir)
+{
+    MediaServer server;
+    server.start(mediaDir);
+    app::prepareQtApplication();
+    app::Application application;
+    application.start();
+    QMainWindow *home = application.registry().window(layout::kHomeLayout.id());
+    const std::vector<player::PlayerWidget *> players = playInWindows(
+        application.registry(), paused, [&server](int) { return server.url("lecture.mp4"); });
+    if (players.size() != std::size_t(paused))
+        return 1;
+    for (player::PlayerWidget *p : players) {
+        p->actions().playPause->trigger();
+        if (!waitFor([p] { return p->engine()->status() == player::Status::Paused; }))
+            return 1;
+        p->window()->hide();
+    }
+    home->show();
+    if (!waitFor([home] { return exposed(home); }))
+        return 1;
+    // What a pause, a hide and a show leave to do is done before the count.
+    wakeupsPerSecond(2000);
+    figure("wakeups_per_second", wakeupsPerSecond(20000));
+    return 0;
+}
+
+// The same count for a bare Qt window with the home window's size and menu
+// bar, in this process.
+int pausedBare()
+{
+    QMainWindow window;
+    bench::addHomeMenu(window);
+    window.resize(391, 245);
+    window.show();
+    if (!waitFor([&window] { return exposed(&window); }))
+        return 1;
+    wakeupsPerSecond(2000);
+    figure("wakeups_per_second", wakeupsPerSecond(20000));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -419,6 +484,10 @@ int main(int argc, char *argv[])
                         args.value(4) == QLatin1String("fetching"));
     if (mode == "fetch-app")
         return fetchApp(args.value(2), args.value(3));
+    if (mode == "paused-app")
+        return pausedApp(args.value(2).toInt(), args.value(3));
+    if (mode == "paused-bare")
+        return pausedBare();
     if (mode == "exit-app") {
         // As the application ends: the windows go, then their cores.
         const int status = exitApp(args.value(2, QStringLiteral("8")).toInt());

@@ -572,6 +572,37 @@ void fetchRows(const QString &curl)
         "< 10 MiB");
 }
 
+// Wake-ups of every thread over 20 s with the home window shown: alone,
+// and with three players paused behind hidden windows, against a bare Qt
+// window with the home window's size and menu bar; rounds interleaved.
+void sleepRows()
+{
+    std::map<QString, std::vector<double>> rounds;
+    const QList<QStringList> modes{{"paused-bare"},
+                                   {"paused-app", "0", BENCH_MEDIA_DIR},
+                                   {"paused-app", "3", BENCH_MEDIA_DIR}};
+    for (int round = 1; round <= 3; ++round) {
+        std::printf("    round %d:", round);
+        for (const QStringList &mode : modes) {
+            const Served run = runServed(g_probe, mode);
+            const QString name = mode.join(u' ').section(u' ', 0, 1);
+            if (!run.ok || !run.figures.count("wakeups_per_second")) {
+                std::printf(" %s failed;", qPrintable(name));
+                continue;
+            }
+            rounds[name].push_back(run.figures.at("wakeups_per_second"));
+            std::printf(" %s %.2f/s;", qPrintable(name), rounds[name].back());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    const double bare = median(rounds["paused-bare"]);
+    row("wake-ups per second, all threads, the home window (bare Qt window)",
+        median(rounds["paused-app 0"]), bare, "/s", "<= 1.0x or < 1/s");
+    row("the same, three players paused behind hidden windows (bare Qt window)",
+        median(rounds["paused-app 3"]), bare, "/s", "<= 1.0x or < 1/s");
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -584,7 +615,7 @@ int main(int argc, char *argv[])
     const int runs = 5;
     // The parts named, or every part: startup, switching, player-memory,
     // memory, first-frame, cpu (or its first row and the machine's spread
-    // alone, cpu-window), stall, fetch and quit, in that order.
+    // alone, cpu-window), stall, fetch, sleep and quit, in that order.
     const QStringList named = app.arguments().mid(1);
     const auto part = [&named](const char *name) {
         return named.isEmpty() || named.contains(QLatin1String(name));
@@ -686,6 +717,9 @@ int main(int argc, char *argv[])
 
     if (part("fetch"))
         fetchRows(QStandardPaths::findExecutable("curl"));
+
+    if (part("sleep"))
+        sleepRows();
 
     for (const int playing : {8, 30}) {
         if (!part("quit"))
