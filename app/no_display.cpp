@@ -2,20 +2,39 @@
 
 #include "user_language.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 namespace {
 
 QtMessageHandler g_previous = nullptr;
 
+// What Qt says while the QApplication is made, held until it is made: on
+// the way to the fatal end it only explains that end in its own terms
+// ("could not connect to display", a plugin "found" but not loaded).
+struct Held
+{
+    QtMsgType type;
+    std::string category;
+    std::string file;
+    std::string function;
+    int line;
+    QString message;
+};
+std::vector<Held> g_held;
+
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type != QtFatalMsg) {
-        if (g_previous)
-            g_previous(type, context, message);
+        g_held.push_back({type, context.category ? context.category : "",
+                          context.file ? context.file : "",
+                          context.function ? context.function : "", context.line, message});
         return;
     }
     // Qt's own text names the platform plugin and suggests reinstalling;
@@ -50,6 +69,15 @@ void NoDisplayGuard::release()
         return;
     m_installed = false;
     qInstallMessageHandler(g_previous);
+    // Made after all: what was said goes out as it would have.
+    for (const Held &held : std::exchange(g_held, {})) {
+        const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
+                                         held.category.c_str());
+        if (g_previous)
+            g_previous(held.type, context, held.message);
+        else
+            qt_message_output(held.type, context, held.message);
+    }
     g_previous = nullptr;
 }
 

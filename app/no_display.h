@@ -5,7 +5,9 @@
 // for this application means that no display could be reached: no DISPLAY,
 // a dead X server, or garbage in the variable. While the QApplication is
 // made, that fatal message becomes one line in the user's language and
-// exit status 1.
+// exit status 1, and what Qt said on its way there is not printed: the
+// user reads the program's line alone. Once the QApplication is made,
+// what it said is printed as it would have been.
 
 #include <QByteArray>
 

@@ -10,6 +10,7 @@
 #include "player/mpv/core_setup.h"
 #include "quit_signals.h"
 #include "quitting.h"
+#include "runtime_folder.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -33,6 +34,7 @@ namespace {
 
 int runProgram(int argc, char *argv[], const std::function<void(Application &)> &started)
 {
+    settleRuntimeFolder();
     FontWarmUp fonts; // beside the QApplication's making, on another core
     PlatformArguments platformArguments(argc, argv);
     int status = 0;

@@ -19,7 +19,9 @@
 
 #include <QAbstractItemView>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -68,6 +70,7 @@ private slots:
     void ctrlQEndsTheProcess();
     void endSignalsQuitLikeCtrlQ_data();
     void endSignalsQuitLikeCtrlQ();
+    void withoutARuntimeFolderNothingIsSaid();
     void homeWindowWithoutASessionBus_data();
     void homeWindowWithoutASessionBus();
 };
@@ -208,11 +211,9 @@ void TestStartup::withoutADisplayOneLineAndStatus1()
     QVERIFY(application.waitForFinished(15000));
     QCOMPARE(application.exitStatus(), QProcess::NormalExit);
     QCOMPARE(application.exitCode(), 1);
-    const QStringList lines =
-        QString::fromUtf8(application.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.value(lines.size() - 1), line);
-    // Qt's own warnings may come before it; its fatal hint does not.
-    QVERIFY(!lines.join('\n').contains(QStringLiteral("Reinstalling")));
+    // The program's own line alone: neither Qt's fatal hint nor the
+    // warnings on its way there.
+    QCOMPARE(QString::fromUtf8(application.readAllStandardError()), line + u'\n');
 }
 
 void TestStartup::noDisplayMessageInTheUsersLanguage_data()
@@ -436,6 +437,36 @@ void TestStartup::endSignalsQuitLikeCtrlQ()
     QCOMPARE(application.exitStatus(), QProcess::NormalExit);
     QCOMPARE(application.exitCode(), 0);
     QCOMPARE(application.readAllStandardError(), QByteArray());
+}
+
+// Started where no session set XDG_RUNTIME_DIR (a container, sudo, a
+// service), the program says nothing about it: it settles on the folder
+// Qt would use, private to the user, and runs and ends as ever.
+void TestStartup::withoutARuntimeFolderNothingIsSaid()
+{
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    QProcess application;
+    application.setProcessEnvironment(environment);
+    application.start(QStringLiteral(TAFSIR_VIDEOS_BIN), {});
+    QVERIFY(application.waitForStarted());
+    QVERIFY(QTest::qWaitFor([] { return testing::windowOfClassMapped("tafsir-videos"); }, 20000));
+    QCOMPARE(::kill(pid_t(application.processId()), SIGTERM), 0);
+    QVERIFY(application.waitForFinished(20000));
+    QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(application.exitCode(), 0);
+    QCOMPARE(application.readAllStandardError(), QByteArray());
+    const QStringList made =
+        QDir(temporary.path())
+            .entryList({QStringLiteral("runtime-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(QFileInfo(temporary.filePath(made.first())).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                  QFile::WriteOther | QFile::ExeOther),
+             QFileDevice::Permissions());
 }
 
 QTEST_MAIN(TestStartup)
