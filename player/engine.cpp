@@ -367,10 +367,10 @@ void Engine::take(const Report &report)
         m_tracker.propertyChanged(report.property, report.value, m_clock.elapsed());
         break;
     case Report::Kind::LoadReplied:
-        m_tracker.loadReplied(report.number, report.accepted, report.entry);
+        m_tracker.loadReplied(report.loadNumber, report.accepted, report.entry);
         break;
     case Report::Kind::StopReplied:
-        m_tracker.stopReplied(report.number);
+        m_tracker.stopReplied(report.loadNumber);
         break;
     case Report::Kind::FileStarted:
         m_tracker.fileStarted(report.entry);

@@ -18,7 +18,9 @@ namespace {
 // A place closer than this to a file's end is taken as beyond it.
 constexpr double kEndMargin = 1.0;
 
-quint64 commandReply()
+// The reply id of a command or setting whose answer matters only when it
+// fails (logged).
+quint64 loggedReplyId()
 {
     return ReplyId{ReplyKind::Command}.pack();
 }
@@ -196,16 +198,16 @@ void CoreClient::handle(const Report &report)
 {
     switch (report.kind) {
     case Report::Kind::HookCalled:
-        planThePicture(report.number);
+        planThePicture(report.hook);
         return;
     case Report::Kind::SettingReplied:
         settingReplied(report);
         return;
     case Report::Kind::TracksRead:
-        planFromTracks(report.number, report.track);
+        planFromTracks(report.hook, report.track);
         return;
     case Report::Kind::LengthRead:
-        startWithin(report.number, report.value);
+        startWithin(report.hook, report.value);
         return;
     case Report::Kind::FileStarted:
         m_plannedTrack.reset();
@@ -275,7 +277,7 @@ void CoreClient::command(std::initializer_list<const char *> args)
         return;
     std::vector<const char *> list(args);
     list.push_back(nullptr);
-    if (const int error = mpv().commandAsync(m_core.get(), commandReply(), list.data()); error < 0)
+    if (const int error = mpv().commandAsync(m_core.get(), loggedReplyId(), list.data()); error < 0)
         qCWarning(lcMpv) << "command refused:" << *args.begin() << mpv().errorString(error);
 }
 
@@ -284,14 +286,14 @@ void CoreClient::setFlag(const char *name, bool value)
     if (!m_core)
         return;
     int flag = value ? 1 : 0;
-    mpv().setPropertyAsync(m_core.get(), commandReply(), name, MPV_FORMAT_FLAG, &flag);
+    mpv().setPropertyAsync(m_core.get(), loggedReplyId(), name, MPV_FORMAT_FLAG, &flag);
 }
 
 void CoreClient::setText(const char *name, const char *value)
 {
     if (!m_core)
         return;
-    mpv().setPropertyAsync(m_core.get(), commandReply(), name, MPV_FORMAT_STRING, &value);
+    mpv().setPropertyAsync(m_core.get(), loggedReplyId(), name, MPV_FORMAT_STRING, &value);
 }
 
 void CoreClient::setUserSetting(Observed setting, double value)
@@ -319,7 +321,7 @@ void CoreClient::poll()
 
 void CoreClient::settingReplied(const Report &report)
 {
-    const ReplyId id = ReplyId::unpack(report.number);
+    const ReplyId id = ReplyId::unpack(report.reply);
     if (report.error < 0)
         qCWarning(lcMpv) << "a setting was refused:" << mpv().errorString(report.error);
     if (id.kind == ReplyKind::Setting) {

@@ -87,7 +87,7 @@ Report tracksRead(quint64 hook, const mpv_event &event)
     const auto *property = static_cast<const mpv_event_property *>(event.data);
     Report report;
     report.kind = Report::Kind::TracksRead;
-    report.number = hook;
+    report.hook = hook;
     if (event.error >= 0 && property && property->format == MPV_FORMAT_NODE)
         report.track = firstVideoTrack(static_cast<const mpv_node *>(property->data));
     return report;
@@ -102,7 +102,7 @@ std::vector<Report> propertyReply(const mpv_event &event)
     if (id.kind == ReplyKind::Length) {
         Report report;
         report.kind = Report::Kind::LengthRead;
-        report.number = id.value;
+        report.hook = id.value;
         report.value = event.error < 0 ? std::nullopt : valueOf(property);
         return {report};
     }
@@ -114,11 +114,11 @@ std::vector<Report> propertyReply(const mpv_event &event)
     return {};
 }
 
-std::vector<Report> commandReply(const mpv_event &event)
+std::vector<Report> reportsOfCommandReply(const mpv_event &event)
 {
     const ReplyId id = ReplyId::unpack(event.reply_userdata);
     Report report;
-    report.number = id.value;
+    report.loadNumber = id.value;
     if (id.kind == ReplyKind::Stop) {
         report.kind = Report::Kind::StopReplied;
         return {report};
@@ -284,18 +284,18 @@ std::vector<Report> reportsOf(const mpv_event &event)
     case MPV_EVENT_SET_PROPERTY_REPLY: {
         Report report;
         report.kind = Report::Kind::SettingReplied;
-        report.number = event.reply_userdata;
+        report.reply = event.reply_userdata;
         report.error = event.error;
         return {report};
     }
     case MPV_EVENT_HOOK: {
         Report report;
         report.kind = Report::Kind::HookCalled;
-        report.number = static_cast<const mpv_event_hook *>(event.data)->id;
+        report.hook = static_cast<const mpv_event_hook *>(event.data)->id;
         return {report};
     }
     case MPV_EVENT_COMMAND_REPLY:
-        return commandReply(event);
+        return reportsOfCommandReply(event);
     case MPV_EVENT_START_FILE: {
         Report report;
         report.kind = Report::Kind::FileStarted;

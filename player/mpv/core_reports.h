@@ -18,8 +18,8 @@ struct Report
 {
     enum class Kind {
         Property,       // `property` has `value` (none without one)
-        LoadReplied,    // load `number` was `accepted` as playlist `entry`
-        StopReplied,    // a stop sent while load `number` was the latest is done
+        LoadReplied,    // load `loadNumber` was `accepted` as playlist `entry`
+        StopReplied,    // a stop sent while load `loadNumber` was the latest is done
         FileStarted,    // the core began opening `entry`
         FileLoaded,     // the current file is open; its `track` is the video track it shows
                         // (none for sound only), as the client planned it
@@ -30,15 +30,17 @@ struct Report
         ReportsLost,    // the core's queue overflowed: reports were dropped
         Shutdown,       // the core is ending
         // The client's own, never passed to the engine:
-        HookCalled,     // the core waits in hook `number` until told to go on
-        SettingReplied, // the setting sent with reply `number` was taken, or refused with `error`
-        TracksRead,     // hook `number`'s track list: its video `track`, none without one
-        LengthRead,     // hook `number`'s file lasts `value` seconds, none when unknown
+        HookCalled,     // the core waits in hook `hook` until told to go on
+        SettingReplied, // the setting sent with reply id `reply` was taken, or refused with `error`
+        TracksRead,     // hook `hook`'s track list: its video `track`, none without one
+        LengthRead,     // hook `hook`'s file lasts `value` seconds, none when unknown
     };
     Kind kind = Kind::Property;
     Observed property = Observed::Position;
     std::optional<double> value;
-    quint64 number = 0;
+    quint64 loadNumber = 0; // the engine's number of a load
+    quint64 hook = 0;       // the core's id of a hook it waits in
+    quint64 reply = 0;      // a packed reply id (reply_id.h)
     bool accepted = false;
     qint64 entry = -1;
     EndReason reason = EndReason::Other;

@@ -226,11 +226,28 @@ Report reportOf(Observed id, std::optional<double> value)
     return r;
 }
 
+// A report of `kind`; `number` is the load's number, the hook's id or the
+// packed reply id, as the kind has one.
 Report of(Kind kind, quint64 number = 0, qint64 entry = -1, bool accepted = false)
 {
     Report r;
     r.kind = kind;
-    r.number = number;
+    switch (kind) {
+    case Kind::LoadReplied:
+    case Kind::StopReplied:
+        r.loadNumber = number;
+        break;
+    case Kind::HookCalled:
+    case Kind::TracksRead:
+    case Kind::LengthRead:
+        r.hook = number;
+        break;
+    case Kind::SettingReplied:
+        r.reply = number;
+        break;
+    default:
+        break;
+    }
     r.entry = entry;
     r.accepted = accepted;
     return r;
