@@ -89,7 +89,7 @@ Application::Application()
         endAtOnceOnSignals();
         stopPlayersTogether(m_registry.players());
         // Waited for as the store goes, after the windows' last notes.
-        m_places.saveNow();
+        m_places.save();
     });
 }
 

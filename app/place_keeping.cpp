@@ -100,12 +100,12 @@ PlaceKeeping::PlaceKeeping(const QString &folder, QObject *parent)
     : QObject(parent), m_store(new history::HistoryStore(folder, this))
 {
     // A mark (watched, or left part way) is kept as it changes.
-    connect(m_store, &history::HistoryStore::marksChanged, this, &PlaceKeeping::saveNow);
+    connect(m_store, &history::HistoryStore::marksChanged, this, &PlaceKeeping::save);
     // A coarse timer may fire half a second late, past the promise.
     m_saveClock.setObjectName(QStringLiteral("saveClock"));
     m_saveClock.setTimerType(Qt::PreciseTimer);
     m_saveClock.setInterval(kSaveIntervalMs);
-    connect(&m_saveClock, &QTimer::timeout, this, &PlaceKeeping::saveNow);
+    connect(&m_saveClock, &QTimer::timeout, this, &PlaceKeeping::save);
 }
 
 // The store writes what is left as it goes.
@@ -121,7 +121,7 @@ void PlaceKeeping::follow(player::PlayerWidget *player)
     auto *settle = new QTimer(player);
     settle->setSingleShot(true);
     settle->setInterval(kSettleMs);
-    connect(settle, &QTimer::timeout, this, &PlaceKeeping::saveNow);
+    connect(settle, &QTimer::timeout, this, &PlaceKeeping::save);
     connect(engine, &player::Engine::stateChanged, this,
             [this, player, settle, jumped = jumpWatch()](const player::PlaybackState &state) {
                 note(player, state);
@@ -221,7 +221,7 @@ void PlaceKeeping::note(player::PlayerWidget *player, const player::PlaybackStat
         m_store->save();
 }
 
-void PlaceKeeping::saveNow()
+void PlaceKeeping::save()
 {
     m_store->save();
 }

@@ -44,8 +44,9 @@ public:
     // Marks the window's list with what was watched and what was left part
     // way, now and as that changes.
     void markList(windows::EpisodeWindow *window);
-    // Hands what every player reached to the database.
-    void saveNow();
+    // Hands what every player reached to the database's thread, and
+    // returns at once (the store's saveAndWait() waits for it).
+    void save();
 
     history::HistoryStore &store() { return *m_store; }
 

@@ -51,7 +51,7 @@ HistoryStore::~HistoryStore()
     // One wait for all: the writes given before, and the worker's end
     // (closing the database syncs it).
     const QDeadlineTimer deadline(kLastWriteWait);
-    if (finish(remainingOf(deadline))) {
+    if (saveAndWait(remainingOf(deadline))) {
         m_thread->quit();
         if (m_thread->wait(deadline)) {
             delete m_thread;
@@ -194,7 +194,7 @@ void HistoryStore::save()
                               });
 }
 
-bool HistoryStore::finish(std::chrono::milliseconds limit)
+bool HistoryStore::saveAndWait(std::chrono::milliseconds limit)
 {
     const QDeadlineTimer deadline(limit);
     if (!m_loaded) {

@@ -61,7 +61,7 @@ public:
     void setSetting(const QString &name, const QString &value);
     // Saves, and waits until every save given before is written or failed,
     // at most `limit`; whether they were.
-    bool finish(std::chrono::milliseconds limit = kLastWriteWait);
+    bool saveAndWait(std::chrono::milliseconds limit = kLastWriteWait);
 
 signals:
     void loaded();

@@ -354,7 +354,7 @@ void TestResume::playedToItsEndIsWatched()
     QTRY_COMPARE_WITH_TIMEOUT(engine->status(), Status::Playing, kStartTimeout);
     QVERIFY(engine->position() < 5);
     QVERIFY(stopAndWait(window->player()));
-    QVERIFY(application.places().store().finish());
+    QVERIFY(application.places().store().saveAndWait());
     QVERIFY(storedPlaces().at(m_episode.location.trimmed()).watched);
 }
 
@@ -463,7 +463,7 @@ void TestResume::forgettingWhilePlayingHolds()
     QVERIFY(!store.book().positionOf(m_episode.location.trimmed()));
     QCOMPARE(window->list()->markOf(m_episode.index), windows::EntryMark::None);
     QVERIFY(stopAndWait(window->player()));
-    QVERIFY(store.finish());
+    QVERIFY(store.saveAndWait());
     QCOMPARE(placeOnDisk(), -1.0);
     // Chosen again, it is kept again.
     QVERIFY(testing::chooseWithKeyboard(window->list(), m_episode.index));

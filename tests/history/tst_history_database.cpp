@@ -119,7 +119,7 @@ int serveStore(const QString &folder)
         if (command == QLatin1String("note"))
             store.note(rest.left(space), history::Verdict::Keep, rest.mid(space + 1).toDouble());
         else if (command == QLatin1String("save"))
-            store.finish();
+            store.saveAndWait();
         else if (command == QLatin1String("has"))
             std::printf("%s\n", store.book().recordOf(rest) ? "yes" : "no");
         else if (command == QLatin1String("loaded"))
@@ -573,13 +573,13 @@ void TestHistoryDatabase::storeTriesAgainWithWhatItHoldsNow()
         QTRY_VERIFY(store.isLoaded());
         g_said.clear();
         store.note(kA, history::Verdict::Keep, 100);
-        QVERIFY(store.finish()); // given to the database, which fails
+        QVERIFY(store.saveAndWait()); // given to the database, which fails
         store.forget(kA);
-        QVERIFY(store.finish());           // fails too
+        QVERIFY(store.saveAndWait());      // fails too
         QCoreApplication::processEvents(); // the failed changes are taken back
         QVERIFY(QFile::remove(m_folder));
         store.note(kB, history::Verdict::Keep, 50);
-        QVERIFY(store.finish());
+        QVERIFY(store.saveAndWait());
     }
     QCOMPARE(g_said.size(), 1);
     const Places places = HistoryDatabase(m_folder).open();
@@ -601,7 +601,7 @@ void TestHistoryDatabase::storeKeepsWhatWasNotedBeforeTheRead()
         store.note(kB, history::Verdict::Keep, 50);
         // Watched before, and played part way again: watched still.
         store.note(kC, history::Verdict::Keep, 60);
-        QVERIFY(store.finish());
+        QVERIFY(store.saveAndWait());
         QTRY_VERIFY(store.isLoaded());
         QCOMPARE(store.book().positionOf(kA).value_or(-1), 100.0);
         QCOMPARE(store.book().positionOf(kB).value_or(-1), 50.0);
@@ -638,12 +638,12 @@ void TestHistoryDatabase::storeFollowsADatabaseMadeAnew()
     history::HistoryStore store(m_folder);
     QTRY_VERIFY(store.isLoaded());
     store.note(kA, history::Verdict::Keep, 100);
-    QVERIFY(store.finish());
+    QVERIFY(store.saveAndWait());
     QTRY_VERIFY(store.book().recordOf(kA).has_value());
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QVERIFY(QFile::remove(databaseFile() + suffix));
     store.note(kB, history::Verdict::Keep, 50);
-    QVERIFY(store.finish());
+    QVERIFY(store.saveAndWait());
     QTRY_VERIFY(!store.book().recordOf(kA).has_value());
     QCOMPARE(store.book().positionOf(kB).value_or(-1), 50.0);
     QCOMPARE(HistoryDatabase(m_folder).open().size(), 1u);
@@ -695,7 +695,7 @@ void TestHistoryDatabase::aSettingIsKeptAcrossRuns()
         QCOMPARE(store.setting(name), QString());
         store.setSetting(name, QStringLiteral("on"));
         QCOMPARE(store.setting(name), QStringLiteral("on"));
-        QVERIFY(store.finish());
+        QVERIFY(store.saveAndWait());
     }
     {
         history::HistoryStore store(m_folder);
@@ -704,7 +704,7 @@ void TestHistoryDatabase::aSettingIsKeptAcrossRuns()
         QTRY_COMPARE(store.setting(name), QStringLiteral("on"));
         QCOMPARE(changed.size(), 1);
         store.setSetting(name, QStringLiteral("off"));
-        QVERIFY(store.finish());
+        QVERIFY(store.saveAndWait());
     }
     HistoryDatabase database(m_folder);
     database.open();
@@ -737,7 +737,7 @@ void TestHistoryDatabase::aSettingSetBeforeTheReadStands()
         history::HistoryStore store(m_folder);
         store.setSetting(name, QStringLiteral("off"));
         QTRY_VERIFY(store.isLoaded());
-        QVERIFY(store.finish());
+        QVERIFY(store.saveAndWait());
         QCoreApplication::processEvents();
         QCOMPARE(store.setting(name), QStringLiteral("off"));
     }
