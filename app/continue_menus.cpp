@@ -58,12 +58,12 @@ void ContinueMenus::fill(QMenu *menu, QMainWindow *from)
         none->setEnabled(false);
         return;
     }
+    const layout::WindowId source = qobject_cast<windows::FormWindow *>(from)->id();
     int number = 0;
     for (const series::Continuing &entry : list) {
         QAction *action = menu->addAction(entry.text);
         action->setObjectName(QStringLiteral("continueEntry%1").arg(++number));
         const offline::Episode episode = entry.episode;
-        const layout::WindowId source = qobject_cast<windows::FormWindow *>(from)->id();
         connect(action, &QAction::triggered, this, [this, source, episode, text = entry.text] {
             m_navigator.navigate(source, episode.window);
             auto *target =

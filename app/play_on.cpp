@@ -83,11 +83,15 @@ void PlayOn::setOn(bool on, bool keep)
 
 void PlayOn::takeState(windows::EpisodeWindow *window, const player::PlaybackState &state)
 {
+    // The moment it reaches the end, not every report while it stands there.
     const player::PlayerWidget *player = window->player();
-    const player::Status before = m_statuses.value(player, player::Status::Idle);
-    m_statuses.insert(player, state.status);
-    if (state.status == player::Status::Finished && before != player::Status::Finished)
+    const bool atEnd = state.status == player::Status::Finished;
+    if (atEnd && !m_atTheEnd.contains(player))
         atTheEnd(window);
+    if (atEnd)
+        m_atTheEnd.insert(player);
+    else
+        m_atTheEnd.remove(player);
 }
 
 void PlayOn::atTheEnd(windows::EpisodeWindow *window)
@@ -139,8 +143,9 @@ void PlayOn::chosen(player::PlayerWidget *player)
 
 bool PlayOn::anotherPlays(const player::PlayerWidget *player) const
 {
-    for (auto it = m_statuses.cbegin(); it != m_statuses.cend(); ++it) {
-        if (it.key() != player && isSounding(it.value()))
+    for (const QPointer<windows::EpisodeWindow> &window : m_windows) {
+        if (window && window->player() != player &&
+            isSounding(window->player()->engine()->status()))
             return true;
     }
     return false;

@@ -9,9 +9,9 @@
 // click or a media key. The setting is the viewer's, kept in the viewer's
 // database; every player's toggle shows it.
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 namespace history {
 class HistoryStore;
@@ -19,7 +19,6 @@ class HistoryStore;
 namespace player {
 class PlayerWidget;
 struct PlaybackState;
-enum class Status;
 } // namespace player
 namespace windows {
 class EpisodeWindow;
@@ -53,7 +52,8 @@ private:
     history::HistoryStore &m_store;
     bool m_on = false;
     QList<QPointer<windows::EpisodeWindow>> m_windows;
-    QHash<const player::PlayerWidget *, player::Status> m_statuses;
+    // The players standing at the end of their episode.
+    QSet<const player::PlayerWidget *> m_atTheEnd;
     QPointer<player::PlayerWidget> m_lastChosen;
     // Episodes begun by themselves since the viewer last did something.
     int m_endsWithoutInput = 0;
