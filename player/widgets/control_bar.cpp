@@ -246,7 +246,9 @@ void ControlBar::showCountdown(int secondsLeft)
 {
     m_countdownGone->stop();
     const QString text = tr("The next episode in %1 …").arg(secondsLeft);
-    if (!m_countdown->isVisible() || m_cancelCountdown->isHidden()) {
+    // Its start: the button is hidden between countdowns (visibility would
+    // say nothing in a hidden window).
+    if (m_cancelCountdown->isHidden()) {
         // The label's own name stands for it while the seconds go by: a
         // label with a name of its own is not announced again as its text
         // changes.
